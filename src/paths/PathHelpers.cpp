@@ -1,0 +1,121 @@
+#include "paths/PathHelpers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cerrno>
+
+#include "shell/AppError.h"
+
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool PathExists(const QString& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::stat(nativePath(path).constData(), &info) == 0;
+}
+
+QString FolderOfPath(const QString& path, QChar sep) {
+    const qsizetype last = path.lastIndexOf(sep);
+    return last < 0 ? QString() : path.left(last + 1);
+}
+
+QString FileNameOfPath(const QString& path, QChar sep) {
+    return path.mid(path.lastIndexOf(sep) + 1);
+}
+
+QString StripExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 1 ? name.left(dot) : name;
+}
+
+std::optional<bool> IsFolder(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(nativePath(path).constData(), &info) != 0) {
+        return std::nullopt;
+    }
+    return S_ISDIR(info.st_mode);
+}
+
+void DeleteFileQuietly(const QString& path) {
+    QCoreApplication::processEvents();
+    if (::unlink(nativePath(path).constData()) == 0) {
+        return;
+    }
+    try {
+        ForceDeleteFile(path);
+    } catch (const AppError&) {
+        // Quiet by design: the caller goes on either way.
+    }
+}
+
+void ForceDeleteFile(const QString& path) {
+    const QByteArray native = nativePath(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0) {
+        throw AppError::fromErrno(errno);
+    }
+    // Only a plain file is made writable: never a folder, and never the target of a link.
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
+        ::chmod(native.constData(), info.st_mode | S_IWUSR);
+    }
+    if (::unlink(native.constData()) != 0) {
+        throw AppError::fromErrno(errno);
+    }
+}
+
+void WriteBytesToFile(const QByteArray& bytes, const QString& path) {
+    QCoreApplication::processEvents();
+    if (PathExists(path)) {
+        return;
+    }
+    const int fd =
+        ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        throw AppError::fromErrno(errno);
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            throw AppError::fromErrno(error);
+        }
+        written += n;
+    }
+    if (::close(fd) != 0) {
+        throw AppError::fromErrno(errno);
+    }
+}
+
+QString CollapseDoubleBackslashes(const QString& path, QChar sep) {
+    const auto collapsePairs = [sep](QStringView text) {
+        QString result;
+        result.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            result.append(text[i]);
+            if (text[i] == sep && i + 1 < text.size() && text[i + 1] == sep) {
+                ++i;  // the pair becomes one; pairs do not overlap
+            }
+        }
+        return result;
+    };
+    if (path.isEmpty() || path[0] != sep) {
+        return collapsePairs(path);
+    }
+    qsizetype start = 1;
+    while (start < path.size() && path[start] == sep) {
+        ++start;
+    }
+    const QString lead = sep == QLatin1Char('\\') ? QString(2, sep) : QString(1, sep);
+    return lead + collapsePairs(QStringView(path).mid(start));
+}

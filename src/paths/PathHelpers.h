@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <optional>
+
+// Splitting, testing, deleting and writing paths. The text helpers take the separator as a
+// parameter: "/" here, and "\" works the same way for Windows-style paths.
+inline constexpr QChar kSep = QLatin1Char('/');
+// The longest path the platform takes.
+inline constexpr int kPathLimit = 4096;
+
+// True when the file system can tell anything of the path (it exists).
+bool PathExists(const QString& path);
+// The text up to and including the last separator; empty without one.
+QString FolderOfPath(const QString& path, QChar sep = kSep);
+// The text after the last separator; the whole text without one.
+QString FileNameOfPath(const QString& path, QChar sep = kSep);
+// The name without its last extension; a dot in first place starts no extension.
+QString StripExtension(const QString& name);
+// Whether the path names a folder; no answer when the path cannot be examined.
+std::optional<bool> IsFolder(const QString& path);
+// Deletes a file if it can, read-only ones too; never reports anything.
+void DeleteFileQuietly(const QString& path);
+// Deletes a file, making it writable first if needed; throws AppError on failure.
+void ForceDeleteFile(const QString& path);
+// Creates the file with exactly these bytes unless the path exists; throws AppError on failure.
+void WriteBytesToFile(const QByteArray& bytes, const QString& path);
+// Makes every doubled separator single. A leading run of separators becomes one "/" (POSIX has
+// no network prefix), or two "\" for Windows-style network paths.
+QString CollapseDoubleBackslashes(const QString& path, QChar sep = kSep);
+
+// The bytes the file system gets for a path.
+QByteArray nativePath(const QString& path);

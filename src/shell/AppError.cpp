@@ -1,0 +1,9 @@
+#include "shell/AppError.h"
+
+#include <cstring>
+
+AppError::AppError(const QString& description) : std::runtime_error(description.toStdString()) {}
+
+AppError AppError::fromErrno(int errorNumber) {
+    return AppError(QString::fromLocal8Bit(std::strerror(errorNumber)));
+}

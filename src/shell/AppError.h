@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// A statement that fails throws this (or any std::exception); the description is what the
+// standard error box shows. File errors carry the system's own message.
+class AppError : public std::runtime_error {
+public:
+    explicit AppError(const QString& description);
+    QString description() const { return QString::fromUtf8(what()); }
+
+    // The description of the current errno, e.g. "Permission denied".
+    static AppError fromErrno(int errorNumber);
+};

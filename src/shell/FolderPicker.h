@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Lets the user choose one existing folder, starting at startFolder when it exists. Returns
+// the folder's full path (no trailing separator but at the root), or the empty text on cancel.
+QString BrowseForFolder(QWidget* owner, const QString& prompt, const QString& startFolder);

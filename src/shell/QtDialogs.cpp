@@ -1,0 +1,68 @@
+#include "shell/QtDialogs.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+QString QtDialogs::forDisplay(const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+MsgResult QtDialogs::messageBox(QWidget* owner, const QString& text, MsgButtons buttons,
+                                MsgIcon icon, const QString& caption) {
+    QMessageBox box(
+        icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
+        forDisplay(text),
+        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return MsgResult::Yes;
+        case QMessageBox::No:
+            return MsgResult::No;
+        default:
+            return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    }
+}
+
+QString QtDialogs::inputBox(QWidget* owner, const QString& prompt, const QString& caption,
+                            const QString& proposed) {
+    bool accepted = false;
+    const QString answer = QInputDialog::getText(owner, caption, forDisplay(prompt),
+                                                 QLineEdit::Normal, proposed, &accepted);
+    return accepted ? answer : QString();
+}
+
+QStringList QtDialogs::openFiles(QWidget* owner, const QString& title, const QString& filter) {
+    // Qt's own dialog matches the filter's pattern without regard to case, so "SONG.WAV" can be
+    // picked too; desktop-native dialogs do not all do that.
+    QFileDialog dialog(owner, title, QString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.selectedFiles();
+}
+
+QString QtDialogs::browseForFolder(QWidget* owner, const QString& prompt,
+                                   const QString& startFolder) {
+    const QString start = QFileInfo(startFolder).isDir() ? startFolder : QString();
+    const QString chosen =
+        QFileDialog::getExistingDirectory(owner, prompt, start, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty()) {
+        return {};
+    }
+    return QDir::cleanPath(chosen);
+}
+
+bool QtDialogs::openInDesktop(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}

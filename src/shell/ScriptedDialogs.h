@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QQueue>
+#include <QUrl>
+#include <functional>
+
+#include "shell/Dialogs.h"
+
+// Dialogs for tests and benchmarks: every box is recorded, and answers come from queues.
+// Without a queued answer a message box answers OK (No for Yes/No), the input box, the file
+// dialog and the folder picker answer Cancel.
+class ScriptedDialogs final : public Dialogs {
+public:
+    enum class Kind { Message, Input, OpenFiles, Folder };
+    struct Box {
+        Kind kind = Kind::Message;
+        QString caption;  // caption, or the file dialog's title
+        QString text;     // message text, prompt, or the file dialog's filter
+        MsgButtons buttons = MsgButtons::Ok;
+        MsgIcon icon = MsgIcon::None;
+        QString proposed;  // proposed input answer, or the picker's start folder
+    };
+
+    QList<Box> boxes;
+    QList<QUrl> openedUrls;
+    QQueue<MsgResult> messageAnswers;
+    QQueue<QString> inputAnswers;
+    QQueue<QStringList> fileAnswers;
+    QQueue<QString> folderAnswers;
+    bool desktopOpens = true;
+    // Runs while a box is up, as a user would act while it shows; may be empty.
+    std::function<void(const Box&)> whileShown;
+
+    QList<Box> messages() const;
+    void clear();
+
+    MsgResult messageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
+                         const QString& caption) override;
+    QString inputBox(QWidget* owner, const QString& prompt, const QString& caption,
+                     const QString& proposed) override;
+    QStringList openFiles(QWidget* owner, const QString& title, const QString& filter) override;
+    QString browseForFolder(QWidget* owner, const QString& prompt,
+                            const QString& startFolder) override;
+    bool openInDesktop(const QUrl& url) override;
+
+private:
+    void record(const Box& box);
+};
+
+// Installs scripted dialogs for the lifetime of this object and restores the previous ones.
+class ScopedScriptedDialogs {
+public:
+    ScopedScriptedDialogs();
+    ~ScopedScriptedDialogs();
+    ScopedScriptedDialogs(const ScopedScriptedDialogs&) = delete;
+    ScopedScriptedDialogs& operator=(const ScopedScriptedDialogs&) = delete;
+    ScriptedDialogs* operator->() const { return scripted_; }
+    ScriptedDialogs& operator*() const { return *scripted_; }
+
+private:
+    ScriptedDialogs* scripted_;
+    std::unique_ptr<Dialogs> previous_;
+};
