@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include "app/Product.h"
+
+// Derives the application title from the product name: the name loses its last word, and
+// more words while it is longer than 40 characters. A name without a blank fails.
+QString AppTitleFor(const QString& productName);
+// Sets the program's application title from the product name.
+void SetAppTitle(const QString& productName = Product::kProductName);

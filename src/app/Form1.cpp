@@ -1,0 +1,341 @@
+#include "app/Form1.h"
+
+#include <unistd.h>
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QUrl>
+#include <random>
+
+#include "app/AppTitle.h"
+#include "app/MousePointer.h"
+#include "app/OutputDestination.h"
+#include "app/Product.h"
+#include "app/Skin.h"
+#include "app/TextProgressBar.h"
+#include "app/Twips.h"
+#include "intake/FileList.h"
+#include "intake/FileListModel.h"
+#include "paths/PathHelpers.h"
+#include "shell/AppError.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorTrap.h"
+
+namespace {
+
+QFont arialBold(double points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+// A number in [0, 1) from a generator seeded by the clock.
+double clockSeededRandom() {
+    static std::mt19937 generator(static_cast<unsigned>(std::random_device{}()) ^
+                                  static_cast<unsigned>(time(nullptr)));
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+template <typename W>
+W* place(W* widget, const char* name, const QRect& geometry) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      randomSource(clockSeededRandom),
+      endProcess([] { ::_exit(0); }) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFixedSize(twips(8040), twips(6705));
+    setFont(arialBold(9));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    buildControls();
+    connectHandlers();
+    setDialogOwner(this);
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls() {
+    Command1 = place(new QPushButton(QStringLiteral("Command1"), this), "Command1",
+                     twipsRect(-720, 2640, 615, 495));
+    QFont systemFont(QStringLiteral("MS Sans Serif"));
+    systemFont.setPointSizeF(8.25);
+    Command1->setFont(systemFont);
+
+    listModel_ = new FileListModel(this);
+    ListView1 = place(new QTreeView(this), "ListView1", twipsRect(120, 120, 7800, 2535));
+    ListView1->setModel(listModel_);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setDragEnabled(false);
+    ListView1->setAcceptDrops(true);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setToolTip(QStringLiteral(
+        "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
+        "of window to reveal full names."));
+    fileList_ = std::make_unique<FileList>(ListView1, listModel_);
+
+    ProgressBar1 =
+        place(new TextProgressBar(this), "ProgressBar1", twipsRect(120, 6180, 7800, 405));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setAlignment(Qt::AlignCenter);
+    ProgressBar1->setText(QStringLiteral("Progress Bar"));
+
+    const auto button = [this](const char* name, const QString& caption, QWidget* container,
+                               const QRect& geometry) {
+        auto* pushButton = place(new QPushButton(caption, container), name, geometry);
+        pushButton->setFont(arialBold(11.25));
+        return pushButton;
+    };
+    PushButton1 = button("PushButton1", QStringLiteral("Add WAV File(s)"), this,
+                         twipsRect(120, 2750, 3840, 405));
+    PushButton3 = button("PushButton3", QStringLiteral("Add All WAV File(s) In Folder"), this,
+                         twipsRect(4080, 2750, 3840, 405));
+    PushButton2 = button("PushButton2", QStringLiteral("Start Converting"), this,
+                         twipsRect(120, 5660, 7800, 405));
+    PushButton4 =
+        button("PushButton4", QStringLiteral("Clear List"), this, twipsRect(120, 3260, 3840, 405));
+    PushButton5 = button("PushButton5", QStringLiteral("Load Sample/Example Files"), this,
+                         twipsRect(4080, 3260, 3840, 405));
+
+    Frame5 = place(new QGroupBox(QStringLiteral("Save Option"), this), "Frame5",
+                   twipsRect(120, 3720, 7800, 1815));
+    Option1 = place(new QRadioButton(QStringLiteral("Save results to this folder:"), Frame5),
+                    "Option1", twipsRect(240, 300, 3615, 255));
+    Option2 =
+        place(new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame5),
+              "Option2", twipsRect(240, 1410, 3615, 255));
+    Option1->setChecked(true);
+    Frame1 = place(new QGroupBox(Frame5), "Frame1", twipsRect(480, 510, 6840, 810));
+    Text1 = place(new QLineEdit(Frame1), "Text1", twipsRect(240, 300, 5670, 345));
+    PushButton7 =
+        button("PushButton7", QStringLiteral("..."), Frame1, twipsRect(6000, 300, 600, 345));
+
+    QWidget* tabOrder[] = {Command1,    ListView1,   PushButton1, PushButton3,
+                           PushButton2, PushButton4, PushButton5, Option1,
+                           Option2,     Text1,       PushButton7};
+    for (size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+    Command1->setFocus();
+}
+
+void Form1::connectHandlers() {
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+    connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
+    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
+    connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
+    connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
+    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(ListView1, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex& row) { ListView1_ItemClick(row); });
+
+    // Movement without a pressed button reaches only the widgets that track it, and each one
+    // handles its own: nothing passes a movement on to the widget below.
+    setMouseTracking(true);
+    QWidget* tracked[] = {PushButton1,          PushButton2, PushButton3, PushButton4, PushButton5,
+                          PushButton7,          Frame1,      Frame5,      Text1,       ListView1,
+                          ListView1->viewport()};
+    for (QWidget* widget : tracked) {
+        widget->setMouseTracking(true);
+        widget->setAttribute(Qt::WA_NoMousePropagation);
+        widget->installEventFilter(this);
+    }
+    for (QWidget* silent : {static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2),
+                            static_cast<QWidget*>(ProgressBar1)}) {
+        silent->setAttribute(Qt::WA_NoMousePropagation);
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1->viewport()) {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+                ListView1_OLEDragOver(static_cast<QDragMoveEvent*>(event));
+                return true;
+            case QEvent::Drop:
+                ListView1_OLEDragDrop(static_cast<QDropEvent*>(event));
+                return true;
+            case QEvent::MouseButtonPress:
+                ListView1_MouseDown(static_cast<QMouseEvent*>(event));
+                break;
+            case QEvent::MouseMove:
+                ListView1_MouseMove(static_cast<QMouseEvent*>(event));
+                break;
+            case QEvent::MouseButtonRelease:
+                ListView1_MouseUp(static_cast<QMouseEvent*>(event));
+                break;
+            case QEvent::MouseButtonDblClick:
+                ListView1_DblClick();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+    if (watched == ListView1) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            ListView1_KeyDown(key->key(), key->modifiers());
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        if (qobject_cast<QPushButton*>(watched)) {
+            PushButton_MouseMove();
+        } else {
+            Surface_MouseMove();
+        }
+    }
+    return false;
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+    Surface_MouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* screen = this->screen()) {
+            const QRect available = screen->availableGeometry();
+            move(available.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Form_Unload();
+}
+
+void Form1::Form_Unload() {
+    // Settings are written as they change, so nothing is left to save; a converter that is
+    // running finishes its file by itself.
+    endProcess();
+}
+
+void Form1::setMousePointer(int value) {
+    mousePointer_ = value;
+    switch (value) {
+        case MousePointer::kArrow:
+            setCursor(Qt::ArrowCursor);
+            break;
+        case MousePointer::kHourglass:
+            setCursor(Qt::WaitCursor);
+            break;
+        case MousePointer::kCustom:
+            setCursor(customPointer_.value_or(QCursor(Qt::PointingHandCursor)));
+            break;
+        default:
+            unsetCursor();
+            break;
+    }
+}
+
+bool Form1::isBusy() const {
+    return mousePointer_ == MousePointer::kHourglass;
+}
+
+void Form1::Form_Load() {
+    const ErrorTrap trap(TrapId::form1("Form_Load"));
+    trap(100, [this] { ApplySkin(*this); });
+    trap(102, [this] { setWindowTitle(Product::kProductName); });
+    trap(102, [this] {
+        QIcon icon;
+        for (const int size : {32, 48, 128, 256}) {
+            icon.addFile(QStringLiteral(":/icons/tonvale-%1.png").arg(size), QSize(size, size));
+        }
+        setWindowIcon(icon);
+    });
+    trap(102, [] { SetAppTitle(); });
+    const QString handFile = Product::programFolder() + QStringLiteral("/HAND-M.CUR");
+    bool handPresent = false;
+    trap(104, [&] { handPresent = PathExists(handFile); });
+    if (handPresent) {
+        trap(106, [&] {
+            const QPixmap image(handFile);
+            if (image.isNull()) {
+                throw AppError(QStringLiteral("Invalid picture"));
+            }
+            customPointer_ = QCursor(image);
+        });
+    }
+    trap(108, [this] { homePageChance(); });
+    trap(110, [] {});  // the sample record
+    trap(132, [this] { listModel_->setHeaderText(QStringLiteral("WAV File(s)")); });
+    trap(134, [this] { ListView1->setColumnWidth(0, twips(7000)); });
+    OutputDestination::Restore(*this, trap);
+}
+
+void Form1::homePageChance() {
+    const double r = randomSource();
+    if (static_cast<int>(r * 100) + 1 == 7) {
+        dialogs().openInDesktop(QUrl(Product::kHomePage));
+    }
+}
+
+void Form1::PushButton1_Click() {}
+void Form1::PushButton2_Click() {}
+void Form1::PushButton3_Click() {}
+void Form1::PushButton4_Click() {}
+void Form1::PushButton5_Click() {}
+void Form1::PushButton7_Click() {
+    OutputDestination::PushButton7_Click(*this);
+}
+void Form1::Option1_Click() {
+    OutputDestination::OptionClicked(*this);
+}
+void Form1::Option2_Click() {
+    OutputDestination::OptionClicked(*this);
+}
+void Form1::Text1_Change() {
+    OutputDestination::Text1_Change(*this);
+}
+
+void Form1::ListView1_OLEDragOver(QDragMoveEvent* event) {
+    event->ignore();
+}
+void Form1::ListView1_OLEDragDrop(QDropEvent* event) {
+    event->ignore();
+}
+void Form1::ListView1_KeyDown(int, Qt::KeyboardModifiers) {}
+void Form1::ListView1_DblClick() {}
+void Form1::ListView1_ItemClick(const QModelIndex&) {}
+void Form1::ListView1_MouseDown(QMouseEvent*) {}
+void Form1::ListView1_MouseMove(QMouseEvent*) {}
+void Form1::ListView1_MouseUp(QMouseEvent*) {}
+void Form1::PushButton_MouseMove() {}
+void Form1::Surface_MouseMove() {}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QCursor>
+#include <QModelIndex>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDragMoveEvent;
+class QDropEvent;
+class QGroupBox;
+class QLineEdit;
+class QMouseEvent;
+class QPushButton;
+class QRadioButton;
+class QTreeView;
+class FileList;
+class FileListModel;
+class TextProgressBar;
+
+// The main window. It owns the controls and hands each event to the part of the program that
+// owns the behaviour.
+class Form1 final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Controls, in tab order; each has its name as objectName.
+    QPushButton* Command1;
+    QTreeView* ListView1;
+    TextProgressBar* ProgressBar1;
+    QPushButton* PushButton1;
+    QPushButton* PushButton3;
+    QPushButton* PushButton2;
+    QPushButton* PushButton4;
+    QPushButton* PushButton5;
+    QGroupBox* Frame5;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QGroupBox* Frame1;
+    QLineEdit* Text1;
+    QPushButton* PushButton7;
+
+    FileList& fileList() const { return *fileList_; }
+    FileListModel* listModel() const { return listModel_; }
+
+    // The start-up sequence; runs once before the window is first shown.
+    void Form_Load();
+
+    // The window's pointer setting: 0 default, 1 arrow, 11 hourglass, 99 the custom image.
+    int mousePointer() const { return mousePointer_; }
+    void setMousePointer(int value);
+    bool isBusy() const;
+    // The custom image loaded at start-up (the hand), if any.
+    const std::optional<QCursor>& customPointer() const { return customPointer_; }
+    void setCustomPointer(const QCursor& cursor) { customPointer_ = cursor; }
+
+    // Replaceable for tests: the random source of the home-page chance (a number in [0, 1)) and
+    // the way the process ends when the window closes.
+    std::function<double()> randomSource;
+    std::function<void()> endProcess;
+
+    // Command handlers.
+    void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton4_Click();
+    void PushButton5_Click();
+    void PushButton7_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void Text1_Change();
+
+    // List handlers.
+    void ListView1_OLEDragOver(QDragMoveEvent* event);
+    void ListView1_OLEDragDrop(QDropEvent* event);
+    void ListView1_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void ListView1_DblClick();
+    void ListView1_ItemClick(const QModelIndex& row);
+    void ListView1_MouseDown(QMouseEvent* event);
+    void ListView1_MouseMove(QMouseEvent* event);
+    void ListView1_MouseUp(QMouseEvent* event);
+
+    // Pointer movement over a push button, and over the window, a frame or the folder box.
+    void PushButton_MouseMove();
+    void Surface_MouseMove();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void Form_Unload();
+    void homePageChance();
+
+    FileListModel* listModel_;
+    std::unique_ptr<FileList> fileList_;
+    int mousePointer_ = 0;
+    std::optional<QCursor> customPointer_;
+    bool centred_ = false;
+};

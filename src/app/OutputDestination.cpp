@@ -1,0 +1,98 @@
+#include "app/OutputDestination.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStandardPaths>
+
+#include "app/Form1.h"
+#include "paths/PathHelpers.h"
+#include "settings/Settings.h"
+#include "shell/AppError.h"
+#include "shell/ErrorTrap.h"
+#include "shell/FolderPicker.h"
+
+namespace OutputDestination {
+
+namespace {
+void enableFolderRow(Form1& form) {
+    form.Frame1->setEnabled(form.Option1->isChecked());
+}
+}  // namespace
+
+QString GetDesktopFolder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty()) {
+        throw AppError(QStringLiteral("The desktop folder is not known."));
+    }
+    return desktop + kSep;
+}
+
+void setOptionSelected(QRadioButton* option, bool selected) {
+    // Qt refuses to clear the one checked button of an exclusive group, yet the stored choice
+    // may clear both: lift the exclusivity while clearing.
+    const bool exclusive = option->autoExclusive();
+    if (!selected) {
+        option->setAutoExclusive(false);
+    }
+    option->setChecked(selected);
+    option->setAutoExclusive(exclusive);
+}
+
+void Restore(Form1& form, const ErrorTrap& trap) {
+    trap(136, [&] {
+        const QString desktop = GetDesktopFolder();
+        form.Text1->setText(Settings::read(QStringLiteral("Output Folder"), desktop));
+    });
+    trap(138, [&] {
+        setOptionSelected(form.Option1,
+                          Settings::toBool(Settings::read(QStringLiteral("Option1"), 1)));
+    });
+    trap(140, [&] {
+        setOptionSelected(form.Option2,
+                          Settings::toBool(Settings::read(QStringLiteral("Option2"), 0)));
+    });
+    bool folderOption = false;
+    trap(142, [&] { folderOption = form.Option1->isChecked(); });
+    if (folderOption) {
+        trap(144, [&] { form.Frame1->setEnabled(true); });
+    } else {
+        trap(146, [&] { form.Frame1->setEnabled(false); });
+    }
+}
+
+void OptionClicked(Form1& form) {
+    Settings::writeOrTellOnce(QStringLiteral("Option1"),
+                              Settings::fromBool(form.Option1->isChecked()));
+    Settings::writeOrTellOnce(QStringLiteral("Option2"),
+                              Settings::fromBool(form.Option2->isChecked()));
+    enableFolderRow(form);
+}
+
+void Text1_Change(Form1& form) {
+    Settings::writeOrTellOnce(QStringLiteral("Output Folder"), form.Text1->text());
+}
+
+void PushButton7_Click(Form1& form) {
+    const ErrorTrap trap(TrapId::form1("PushButton7_Click"));
+    QString start;
+    QString chosen;
+    trap(100, [&] { start = Settings::read(QStringLiteral("LastFolderDot"), QString()); });
+    trap(100,
+         [&] { chosen = BrowseForFolder(&form, QStringLiteral("Please select folder:"), start); });
+    bool cancelled = false;
+    trap(102, [&] { cancelled = chosen.isEmpty(); });
+    if (cancelled) {
+        return;
+    }
+    trap(104, [&] { Settings::write(QStringLiteral("LastFolderDot"), chosen); });
+    bool needsSeparator = false;
+    trap(106, [&] { needsSeparator = !chosen.endsWith(kSep); });
+    if (needsSeparator) {
+        trap(108, [&] { form.Text1->setText(chosen + kSep); });
+    } else {
+        trap(110, [&] { form.Text1->setText(chosen); });
+    }
+}
+
+}  // namespace OutputDestination

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class Form1;
+class ErrorTrap;
+class QRadioButton;
+
+// Where results go: one chosen folder (Option1 with the folder in Text1) or beside each source
+// (Option2). The choice and the folder are kept in the settings store as they change.
+namespace OutputDestination {
+
+// Start-up lines 136 to 146, under the start-up's error trap.
+void Restore(Form1& form, const ErrorTrap& trap);
+// Option1_Click and Option2_Click: store both choices, enable the folder row for Option1.
+void OptionClicked(Form1& form);
+void Text1_Change(Form1& form);
+void PushButton7_Click(Form1& form);
+
+// The user's desktop folder followed by "/"; throws when the desktop has no known folder.
+QString GetDesktopFolder();
+
+// Selects or clears an option button; clearing is allowed even when it leaves neither selected.
+void setOptionSelected(QRadioButton* option, bool selected);
+
+}  // namespace OutputDestination

@@ -1,0 +1,53 @@
+#include "app/Skin.h"
+
+#include <sys/stat.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "app/Form1.h"
+#include "app/Product.h"
+#include "paths/PathHelpers.h"
+#include "shell/AppError.h"
+
+namespace {
+
+// Present means an ordinary, not hidden, file of exactly that path.
+bool skinPresent(const QString& path) {
+    struct stat info {};
+    return ::stat(nativePath(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           !FileNameOfPath(path).startsWith(QLatin1Char('.'));
+}
+
+void paintBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(widget->backgroundRole(), colour);
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+void ApplySkin(Form1& form) {
+    const QString skinFile = Product::programFolder() + QStringLiteral("/x/o.cjs");
+    if (!skinPresent(skinFile)) {
+        return;
+    }
+    const QColor dialogFace = form.palette().color(QPalette::Button);
+    paintBackground(&form, dialogFace);
+    for (QWidget* child : form.findChildren<QWidget*>()) {
+        if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) ||
+            qobject_cast<QGroupBox*>(child) || qobject_cast<QLabel*>(child)) {
+            paintBackground(child, dialogFace);
+        }
+    }
+    QFile skin(skinFile);
+    if (!skin.open(QIODevice::ReadOnly)) {
+        throw AppError(skin.errorString());
+    }
+    form.setStyleSheet(QString::fromUtf8(skin.readAll()));
+}

@@ -1,0 +1,23 @@
+#include "app/Startup.h"
+
+#include <QtGlobal>
+#include <cstdio>
+
+namespace Startup {
+
+bool displayAvailable() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int reportNoDisplay() {
+    std::fputs(
+        "Tonvale Software needs a graphical desktop, but no display was found "
+        "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+        "Start it from a desktop session, or over SSH with X forwarding (ssh -X).\n",
+        stderr);
+    return 1;
+}
+
+}  // namespace Startup

@@ -1,0 +1,8 @@
+#include "app/TextProgressBar.h"
+
+void TextProgressBar::setText(const QString& caption) {
+    if (caption_ != caption) {
+        caption_ = caption;
+        update();
+    }
+}

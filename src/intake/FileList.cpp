@@ -1,0 +1,42 @@
+#include "intake/FileList.h"
+
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+#include "intake/FileListModel.h"
+
+FileList::FileList(QTreeView* view, FileListModel* model) : view_(view), model_(model) {}
+
+void FileList::AppendFileRow(const QString& path) {
+    const int row = model_->rowCount();
+    model_->insertRows(row, 1);
+    model_->setData(model_->index(row), path);
+}
+
+int FileList::rowCount() const {
+    return model_->rowCount();
+}
+
+QString FileList::rowText(int row) const {
+    return model_->data(model_->index(row - 1), Qt::DisplayRole).toString();
+}
+
+void FileList::setRowText(int row, const QString& text) {
+    model_->setData(model_->index(row - 1), text);
+}
+
+int FileList::selectedRow() const {
+    const QModelIndexList rows = view_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+void FileList::removeSelectedRow() {
+    const int row = selectedRow();
+    if (row > 0) {
+        model_->removeRows(row - 1, 1);
+    }
+}
+
+void FileList::clear() {
+    model_->setStringList({});
+}

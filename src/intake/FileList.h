@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QTreeView;
+class FileListModel;
+
+// The file list's operations. Rows are numbered from 1; each holds the full path of a source
+// file, and the rows themselves are the only record of the work to be done.
+class FileList {
+public:
+    FileList(QTreeView* view, FileListModel* model);
+
+    void AppendFileRow(const QString& path);
+    int rowCount() const;
+    QString rowText(int row) const;
+    void setRowText(int row, const QString& text);
+    // The number of the selected row, 0 when none is selected.
+    int selectedRow() const;
+    void removeSelectedRow();
+    void clear();
+
+    QTreeView* view() const { return view_; }
+    FileListModel* model() const { return model_; }
+
+private:
+    QTreeView* view_;
+    FileListModel* model_;
+};

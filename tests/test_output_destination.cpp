@@ -1,0 +1,177 @@
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "app/OutputDestination.h"
+#include "settings/Settings.h"
+#include "support/FormFixture.h"
+
+namespace {
+QString stored(const QString& key) {
+    return Settings::read(key, QStringLiteral("<absent>"));
+}
+}  // namespace
+
+class OutputDestinationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartWithAnEmptyStore();
+    void restoredChoices_data();
+    void restoredChoices();
+    void garbageOptionIsReportedAndStartupGoesOn();
+    void clicksStoreBothChoices();
+    void emptiedFolderSurvivesARestart();
+    void typingStoresEveryChange();
+    void browse_data();
+    void browse();
+    void browseCancelChangesNothing();
+};
+
+void OutputDestinationTest::firstStartWithAnEmptyStore() {
+    FormFixture f;
+    const QString desktop =
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
+    QVERIFY(f->Option1->isChecked());
+    QVERIFY(!f->Option2->isChecked());
+    QVERIFY(f->Frame1->isEnabled());
+    QCOMPARE(f->Text1->text(), desktop);
+    QCOMPARE(stored(QStringLiteral("Output Folder")), desktop);
+    QVERIFY(f.dialogs().boxes.isEmpty());
+}
+
+void OutputDestinationTest::restoredChoices_data() {
+    QTest::addColumn<QString>("option1");
+    QTest::addColumn<QString>("option2");
+    QTest::addColumn<bool>("selected1");
+    QTest::addColumn<bool>("selected2");
+    QTest::newRow("folder") << "True"
+                            << "False" << true << false;
+    QTest::newRow("beside source") << "False"
+                                   << "True" << false << true;
+    QTest::newRow("both false") << "False"
+                                << "False" << false << false;
+    QTest::newRow("both true: the second wins") << "True"
+                                                << "True" << false << true;
+    QTest::newRow("numbers") << "0"
+                             << "1" << false << true;
+}
+
+void OutputDestinationTest::restoredChoices() {
+    QFETCH(QString, option1);
+    QFETCH(QString, option2);
+    QFETCH(bool, selected1);
+    QFETCH(bool, selected2);
+    FormFixture f(false, false);
+    Settings::write(QStringLiteral("Option1"), option1);
+    Settings::write(QStringLiteral("Option2"), option2);
+    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/srv/out/"));
+    f.restart();
+    QCOMPARE(f->Option1->isChecked(), selected1);
+    QCOMPARE(f->Option2->isChecked(), selected2);
+    QCOMPARE(f->Frame1->isEnabled(), selected1);
+    QCOMPARE(f->Text1->text(), QStringLiteral("/srv/out/"));
+    QVERIFY(f.dialogs().boxes.isEmpty());
+    // Restoring writes no choice back.
+    QCOMPARE(stored(QStringLiteral("Option1")), option1);
+    QCOMPARE(stored(QStringLiteral("Option2")), option2);
+
+    if (!selected1 && !selected2) {
+        // The first click on either button restores a normal state and writes both keys.
+        QTest::mouseClick(f->Option2, Qt::LeftButton);
+        QVERIFY(f->Option2->isChecked() && !f->Option1->isChecked());
+        QCOMPARE(stored(QStringLiteral("Option1")), QStringLiteral("False"));
+        QCOMPARE(stored(QStringLiteral("Option2")), QStringLiteral("True"));
+    }
+}
+
+void OutputDestinationTest::garbageOptionIsReportedAndStartupGoesOn() {
+    FormFixture f(false, false);
+    Settings::write(QStringLiteral("Option1"), QStringLiteral("maybe"));
+    Settings::write(QStringLiteral("Option2"), QStringLiteral("False"));
+    f.restart(false);
+    const auto boxes = f.dialogs().messages();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
+    QVERIFY(boxes[0].text.startsWith(
+        QStringLiteral("Type mismatch\r\nin Brisklet2021/08/31.Form1.Form_Load at line 138\r\r")));
+    // Option1 keeps its design state; the steps after it still ran.
+    QVERIFY(f->Option1->isChecked());
+    QVERIFY(!f->Option2->isChecked());
+    QVERIFY(f->Frame1->isEnabled());
+}
+
+void OutputDestinationTest::clicksStoreBothChoices() {
+    FormFixture f;
+    QTest::mouseClick(f->Option2, Qt::LeftButton);
+    QCOMPARE(stored(QStringLiteral("Option1")), QStringLiteral("False"));
+    QCOMPARE(stored(QStringLiteral("Option2")), QStringLiteral("True"));
+    QVERIFY(!f->Frame1->isEnabled());
+    QVERIFY(!f->PushButton7->isEnabled());
+    QTest::mouseClick(f->Option1, Qt::LeftButton);
+    QCOMPARE(stored(QStringLiteral("Option1")), QStringLiteral("True"));
+    QCOMPARE(stored(QStringLiteral("Option2")), QStringLiteral("False"));
+    QVERIFY(f->Frame1->isEnabled());
+}
+
+void OutputDestinationTest::emptiedFolderSurvivesARestart() {
+    FormFixture f;
+    f->Text1->clear();
+    QCOMPARE(stored(QStringLiteral("Output Folder")), QString());
+    f.restart();
+    QCOMPARE(f->Text1->text(), QString());
+}
+
+void OutputDestinationTest::typingStoresEveryChange() {
+    FormFixture f;
+    f->Text1->clear();
+    QTest::keyClicks(f->Text1, QStringLiteral("/tmp/a b"));
+    QCOMPARE(stored(QStringLiteral("Output Folder")), QStringLiteral("/tmp/a b"));
+    f.restart();
+    QCOMPARE(f->Text1->text(), QStringLiteral("/tmp/a b"));
+}
+
+void OutputDestinationTest::browse_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("folder") << "/home/user/Music"
+                            << "/home/user/Music/";
+    QTest::newRow("non-ascii") << "/home/user/Müsik Ω"
+                               << "/home/user/Müsik Ω/";
+}
+
+void OutputDestinationTest::browse() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    FormFixture f;
+    Settings::write(QStringLiteral("LastFolderDot"), QStringLiteral("/last/dot"));
+    Settings::write(QStringLiteral("LastFolder"), QStringLiteral("/last/tree"));
+    f.dialogs().folderAnswers.enqueue(chosen);
+    QTest::mouseClick(f->PushButton7, Qt::LeftButton);
+    const auto& box = f.dialogs().boxes.last();
+    QCOMPARE(box.kind, ScriptedDialogs::Kind::Folder);
+    QCOMPARE(box.text, QStringLiteral("Please select folder:"));
+    QCOMPARE(box.proposed, QStringLiteral("/last/dot"));
+    QCOMPARE(f->Text1->text(), shown);
+    QCOMPARE(stored(QStringLiteral("LastFolderDot")), chosen);
+    QCOMPARE(stored(QStringLiteral("Output Folder")), shown);
+    QCOMPARE(stored(QStringLiteral("LastFolder")), QStringLiteral("/last/tree"));
+}
+
+void OutputDestinationTest::browseCancelChangesNothing() {
+    FormFixture f;
+    const QString before = f->Text1->text();
+    QTest::mouseClick(f->PushButton7, Qt::LeftButton);  // no answer queued: Cancel
+    QCOMPARE(f.dialogs().boxes.size(), 1);
+    QCOMPARE(f.dialogs().boxes.first().proposed, QString());
+    QCOMPARE(f->Text1->text(), before);
+    QCOMPARE(stored(QStringLiteral("LastFolderDot")), QStringLiteral("<absent>"));
+    QCOMPARE(stored(QStringLiteral("Output Folder")), before);
+}
+
+QTEST_MAIN(OutputDestinationTest)
+#include "test_output_destination.moc"

@@ -1,0 +1,264 @@
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QtTest>
+
+#include "app/AppTitle.h"
+#include "app/MousePointer.h"
+#include "app/Product.h"
+#include "app/TextProgressBar.h"
+#include "intake/FileListModel.h"
+#include "settings/Settings.h"
+#include "shell/AppError.h"
+#include "shell/ErrorTrap.h"
+#include "support/FormFixture.h"
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowFrame();
+    void controls_data();
+    void controls();
+    void listAndBar();
+    void focusStartsOutsideAndTabReachesTheList();
+    void appTitle_data();
+    void appTitle();
+    void appTitleFailureKeepsTheTitle();
+    void skin();
+    void handPointer();
+    void homePageChance_data();
+    void homePageChance();
+    void closingEndsTheProcess();
+};
+
+void StartupTest::windowFrame() {
+    FormFixture f;
+    QCOMPARE(f->windowTitle(), QStringLiteral("Tonvale Software"));
+    QCOMPARE(f->size(), QSize(536, 447));
+    QCOMPARE(f->minimumSize(), f->maximumSize());
+    QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!f->windowIcon().isNull());
+    QCOMPARE(f->palette().color(QPalette::Window), QColor(Qt::white));
+    const QRect screen = f->screen()->availableGeometry();
+    // Centred, give or take the window frame's border.
+    QVERIFY(qAbs(f->frameGeometry().center().x() - screen.center().x()) <= 2);
+    QVERIFY(qAbs(f->frameGeometry().center().y() - screen.center().y()) <= 2);
+    QCOMPARE(Product::appTitle(), QStringLiteral("Tonvale"));
+    QVERIFY(f.dialogs().boxes.isEmpty());
+}
+
+void StartupTest::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<double>("points");
+    QTest::newRow("Command1") << "Command1" << QRect(-48, 176, 41, 33) << "Command1" << 8.25;
+    QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 169) << "" << 9.0;
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 412, 520, 27) << "" << 9.0;
+    QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 183, 256, 27) << "Add WAV File(s)"
+                                 << 11.25;
+    QTest::newRow("PushButton3") << "PushButton3" << QRect(272, 183, 256, 27)
+                                 << "Add All WAV File(s) In Folder" << 11.25;
+    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 377, 520, 27) << "Start Converting"
+                                 << 11.25;
+    QTest::newRow("PushButton4") << "PushButton4" << QRect(8, 217, 256, 27) << "Clear List"
+                                 << 11.25;
+    QTest::newRow("PushButton5") << "PushButton5" << QRect(272, 217, 256, 27)
+                                 << "Load Sample/Example Files" << 11.25;
+    QTest::newRow("Frame5") << "Frame5" << QRect(8, 248, 520, 121) << "Save Option" << 9.0;
+    QTest::newRow("Option1") << "Option1" << QRect(16, 20, 241, 17)
+                             << "Save results to this folder:" << 9.0;
+    QTest::newRow("Option2") << "Option2" << QRect(16, 94, 241, 17)
+                             << "Save results in folder of original file" << 9.0;
+    QTest::newRow("Frame1") << "Frame1" << QRect(32, 34, 456, 54) << "" << 9.0;
+    QTest::newRow("Text1") << "Text1" << QRect(16, 20, 378, 23) << "" << 9.0;
+    QTest::newRow("PushButton7") << "PushButton7" << QRect(400, 20, 40, 23) << "..." << 11.25;
+}
+
+void StartupTest::controls() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(double, points);
+    FormFixture f;
+    auto* control = f->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font().pointSizeF(), points);
+    if (name != QLatin1String("Command1")) {
+        QVERIFY(control->font().bold());
+        // Arial is drawn with its metric twin.
+        QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        QCOMPARE(button->text(), caption);
+    } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
+        QCOMPARE(box->title(), caption);
+    }
+}
+
+void StartupTest::listAndBar() {
+    FormFixture f;
+    QCOMPARE(f->listModel()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("WAV File(s)"));
+    QCOMPARE(f->ListView1->header()->count(), 1);
+    QCOMPARE(f->ListView1->columnWidth(0), 467);
+    QCOMPARE(f->ListView1->model()->rowCount(), 0);
+    QCOMPARE(f->ListView1->toolTip(),
+             QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | "
+                            "line to right and out of window to reveal full names."));
+    QCOMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(f->ProgressBar1->value(), 0);
+    QCOMPARE(f->ProgressBar1->maximum(), 100);
+    // The bar shows its text as set, "%" included.
+    f->ProgressBar1->setText(QStringLiteral("Processing: 100%p %v.wav"));
+    QCOMPARE(f->ProgressBar1->text(), QStringLiteral("Processing: 100%p %v.wav"));
+    QCOMPARE(f->mousePointer(), MousePointer::kDefault);
+}
+
+void StartupTest::focusStartsOutsideAndTabReachesTheList() {
+    FormFixture f;
+    QApplication::setActiveWindow(&f.form());
+    QVERIFY(QTest::qWaitForWindowActive(&f.form()));
+    QCOMPARE(QApplication::focusWidget(), f->Command1);
+    QVERIFY(!f->rect().intersects(f->Command1->geometry()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->ListView1);
+}
+
+void StartupTest::appTitle_data() {
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("product") << "Tonvale Software"
+                             << "Tonvale";
+    QTest::newRow("30 characters") << "Sound File Batch Converter Pro"
+                                   << "Sound File Batch Converter";
+    QTest::newRow("exactly 40 after one cut") << "abcdefghij abcdefghij abcdefghij abcdefg last"
+                                              << "abcdefghij abcdefghij abcdefghij abcdefg";
+    QTest::newRow("61 characters")
+        << "Tonvale Software Audio Batch Converter For Wave Files Edition"
+        << "Tonvale Software Audio Batch Converter";
+}
+
+void StartupTest::appTitle() {
+    QFETCH(QString, product);
+    QFETCH(QString, title);
+    QCOMPARE(AppTitleFor(product), title);
+    QVERIFY(AppTitleFor(product).size() <= 40);
+}
+
+void StartupTest::appTitleFailureKeepsTheTitle() {
+    ScopedScriptedDialogs dialogs;
+    Product::setAppTitle(QStringLiteral("Before"));
+    ErrorTrap(TrapId::form1("Form_Load"))(102, [] { SetAppTitle(QStringLiteral("Tonvale")); });
+    QCOMPARE(Product::appTitle(), QStringLiteral("Before"));
+    QCOMPARE(dialogs->messages().size(), 1);
+    QVERIFY(dialogs->messages().first().text.contains(
+        QStringLiteral("in Brisklet2021/08/31.Form1.Form_Load at line 102")));
+}
+
+void StartupTest::skin() {
+    const auto background = [](QWidget* w) { return w->palette().color(w->backgroundRole()); };
+    {
+        FormFixture plain;
+        for (QWidget* w :
+             {static_cast<QWidget*>(&plain.form()), static_cast<QWidget*>(plain->Frame5),
+              static_cast<QWidget*>(plain->Frame1), static_cast<QWidget*>(plain->Option1),
+              static_cast<QWidget*>(plain->Option2)}) {
+            QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
+        }
+        QVERIFY(plain->styleSheet().isEmpty());
+    }
+    FormFixture skinned(false, false);
+    QVERIFY(QDir(skinned.programFolder()).mkpath(QStringLiteral("x")));
+    QFile skinFile(skinned.programFolder() + QStringLiteral("/x/o.cjs"));
+    QVERIFY(skinFile.open(QIODevice::WriteOnly));
+    skinFile.write("QPushButton { border-radius: 3px; }");
+    skinFile.close();
+    const QColor buttonBefore = background(skinned->PushButton1);
+    const QColor listBefore = skinned->ListView1->viewport()->palette().color(QPalette::Base);
+    skinned->Form_Load();
+    const QColor face = skinned->palette().color(QPalette::Button);
+    QCOMPARE(skinned->palette().color(QPalette::Window), face);
+    for (QWidget* w :
+         {static_cast<QWidget*>(skinned->Frame5), static_cast<QWidget*>(skinned->Frame1),
+          static_cast<QWidget*>(skinned->Option1), static_cast<QWidget*>(skinned->Option2)}) {
+        QCOMPARE(background(w), face);
+    }
+    QCOMPARE(background(skinned->PushButton1), buttonBefore);
+    QCOMPARE(skinned->ListView1->viewport()->palette().color(QPalette::Base), listBefore);
+    QVERIFY(skinned->styleSheet().contains(QStringLiteral("border-radius")));
+    QVERIFY(skinned.dialogs().boxes.isEmpty());
+}
+
+void StartupTest::handPointer() {
+    {
+        FormFixture none;
+        QVERIFY(!none->customPointer().has_value());
+        QVERIFY(none.dialogs().boxes.isEmpty());
+        // Without the image the custom value still shows a hand.
+        none->setMousePointer(MousePointer::kCustom);
+        QCOMPARE(none->cursor().shape(), Qt::PointingHandCursor);
+    }
+    {
+        FormFixture hand(false, false);
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(hand.programFolder() + QStringLiteral("/HAND-M.CUR"), "PNG"));
+        hand->Form_Load();
+        QVERIFY(hand->customPointer().has_value());
+        QCOMPARE(hand->customPointer()->shape(), Qt::BitmapCursor);
+        QCOMPARE(hand->mousePointer(), MousePointer::kDefault);
+        QVERIFY(hand.dialogs().boxes.isEmpty());
+    }
+    FormFixture broken(false, false);
+    QFile garbage(broken.programFolder() + QStringLiteral("/HAND-M.CUR"));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not an image");
+    garbage.close();
+    broken->Form_Load();
+    QVERIFY(!broken->customPointer().has_value());
+    QCOMPARE(broken.dialogs().messages().size(), 1);
+    QVERIFY(broken.dialogs().messages().first().text.contains(QStringLiteral("at line 106")));
+    // Start-up went on after the failed step.
+    QCOMPARE(broken->ListView1->columnWidth(0), 467);
+}
+
+void StartupTest::homePageChance_data() {
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("0.0") << 0.0 << false;
+    QTest::newRow("0.0599") << 0.0599 << false;
+    QTest::newRow("0.06") << 0.06 << true;
+    QTest::newRow("0.0699") << 0.0699 << true;
+    QTest::newRow("0.07") << 0.07 << false;
+    QTest::newRow("0.9999") << 0.9999 << false;
+}
+
+void StartupTest::homePageChance() {
+    QFETCH(double, draw);
+    QFETCH(bool, opens);
+    FormFixture f(false, false);
+    f->randomSource = [draw] { return draw; };
+    f->Form_Load();
+    QCOMPARE(f.dialogs().openedUrls.size(), opens ? 1 : 0);
+    if (opens) {
+        QCOMPARE(f.dialogs().openedUrls.first(), QUrl(Product::kHomePage));
+    }
+}
+
+void StartupTest::closingEndsTheProcess() {
+    FormFixture f;
+    f->close();
+    QCOMPARE(f.processEnds, 1);
+}
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"
