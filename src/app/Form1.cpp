@@ -22,9 +22,11 @@
 #include "app/Skin.h"
 #include "app/TextProgressBar.h"
 #include "app/Twips.h"
+#include "conversion/SampleFiles.h"
 #include "intake/FileList.h"
 #include "intake/FileListModel.h"
 #include "paths/PathHelpers.h"
+#include "settings/Settings.h"
 #include "shell/AppError.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"
@@ -294,7 +296,11 @@ void Form1::Form_Load() {
         });
     }
     trap(108, [this] { homePageChance(); });
-    trap(110, [] {});  // the sample record
+    trap(110, [] {
+        if (Settings::read(QStringLiteral("Snapshot"), QString()).isEmpty()) {
+            TakeSampleSnapshot();
+        }
+    });
     trap(132, [this] { listModel_->setHeaderText(QStringLiteral("WAV File(s)")); });
     trap(134, [this] { ListView1->setColumnWidth(0, twips(7000)); });
     OutputDestination::Restore(*this, trap);
@@ -311,7 +317,9 @@ void Form1::PushButton1_Click() {}
 void Form1::PushButton2_Click() {}
 void Form1::PushButton3_Click() {}
 void Form1::PushButton4_Click() {}
-void Form1::PushButton5_Click() {}
+void Form1::PushButton5_Click() {
+    ErrorTrap(TrapId::form1("PushButton5_Click"))(100, [this] { LoadSampleFiles(*fileList_); });
+}
 void Form1::PushButton7_Click() {
     OutputDestination::PushButton7_Click(*this);
 }

@@ -31,5 +31,5 @@ void WriteBytesToFile(const QByteArray& bytes, const QString& path);
 // no network prefix), or two "\" for Windows-style network paths.
 QString CollapseDoubleBackslashes(const QString& path, QChar sep = kSep);
 
-// The bytes the file system gets for a path.
+// The bytes the file system gets for a path; empty (naming nothing) for a path with a NUL.
 QByteArray nativePath(const QString& path);

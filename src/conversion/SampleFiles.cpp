@@ -1,0 +1,58 @@
+#include "conversion/SampleFiles.h"
+
+#include <QUrl>
+
+#include "app/Product.h"
+#include "conversion/Scramble.h"
+#include "intake/FileList.h"
+#include "intake/FolderListing.h"
+#include "paths/PathHelpers.h"
+#include "settings/Settings.h"
+#include "shell/Dialogs.h"
+
+namespace {
+const QString kSnapshotKey = QStringLiteral("Snapshot");
+}  // namespace
+
+QString SamplesFolder() {
+    return Product::programFolder() + QStringLiteral("/Samples/");
+}
+
+void TakeSampleSnapshot() {
+    const QString folder = SamplesFolder();
+    QStringList paths;
+    for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*.*"))) {
+        paths.append(folder + name);
+    }
+    Settings::write(kSnapshotKey, ScrambleText(paths.join(QLatin1Char('|')), kScrambleKey));
+}
+
+bool ListContainsText(const FileList& list, const QString& text) {
+    bool found = false;
+    for (int row = 1; row <= list.rowCount(); ++row) {
+        if (list.rowText(row) == text) {
+            found = true;
+        }
+    }
+    return found;
+}
+
+void LoadSampleFiles(FileList& list) {
+    const QString record =
+        UnscrambleText(Settings::read(kSnapshotKey, QStringLiteral("False")), kScrambleKey);
+    for (const QString& path : record.split(QLatin1Char('|'))) {
+        // A record edited by hand may hold anything: only files that exist are added.
+        if (IsExistingFile(path) && !ListContainsText(list, path)) {
+            list.AppendFileRow(path);
+        }
+    }
+    const MsgResult answer = MsgBox(
+        QStringLiteral("Would you like this software to open the folder where these sample files "
+                       "are stored (so that you can view them before working with them)?"),
+        MsgButtons::YesNo);
+    if (answer == MsgResult::Yes &&
+        !dialogs().openInDesktop(QUrl::fromLocalFile(SamplesFolder()))) {
+        MsgBox(QStringLiteral("The folder %1 could not be opened in the file manager.")
+                   .arg(SamplesFolder()));
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class FileList;
+
+// The example files of the "Samples" folder beside the program. Their paths are recorded once,
+// at the first start that finds a record missing, and loaded into the list on request.
+
+// Records the paths of the files now in the Samples folder under "Snapshot".
+void TakeSampleSnapshot();
+// Adds the recorded files that still exist and are not yet in the list, then offers to open
+// the Samples folder.
+void LoadSampleFiles(FileList& list);
+// True when any row's text equals the text exactly.
+bool ListContainsText(const FileList& list, const QString& text);
+
+// The Samples folder, with its trailing separator.
+QString SamplesFolder();
