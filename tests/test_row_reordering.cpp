@@ -42,6 +42,7 @@ private slots:
     void reorder();
     void nothingAfterRelease();
     void worksUnderTheHourglass();
+    void outsideTheShownRowsNothingMoves();
     void scrollByScreenHeight_data();
     void scrollByScreenHeight();
     void removedDraggedRowDragsNothing_data();
@@ -146,6 +147,33 @@ void RowReorderingTest::worksUnderTheHourglass() {
     QCOMPARE(rows(f.form()), (QStringList{"B", "C", "A", "D", "E"}));
     QCOMPARE(f->fileList().selectedRow(), 3);
     QCOMPARE(f->mousePointer(), MousePointer::kHourglass);
+}
+
+void RowReorderingTest::outsideTheShownRowsNothingMoves() {
+    FormFixture f;
+    fill(f.form(), tracks(40));
+    f->ListView1->scrollTo(f->listModel()->index(9), QAbstractItemView::PositionAtTop);
+    const QStringList before = rows(f.form());
+    const int scrolled = scrollValue(f.form());
+    f->rowReordering().screenCursorPosition = [] { return QPoint(0, 330); };
+    press(f.form(), 12);
+    // The view still reports movements there while the button is held; rows hidden above and
+    // below the shown ones, the header and the space right of the column are on no row.
+    const QRect shown = viewport(f.form())->rect();
+    const int x = pointOf(f.form(), 12).x();
+    for (const QPoint& at : {QPoint(x, -2), QPoint(x, -30), QPoint(x, -200),
+                             QPoint(x, shown.bottom() + 2), QPoint(x, shown.bottom() + 40),
+                             QPoint(f->ListView1->columnWidth(0) + 5, pointOf(f.form(), 11).y()),
+                             QPoint(-5, pointOf(f.form(), 11).y())}) {
+        QTest::mouseMove(viewport(f.form()), at);
+        QCOMPARE(rows(f.form()), before);
+    }
+    // Back over a shown row the drag goes on.
+    moveHeld(f.form(), 11);
+    release(f.form(), 11);
+    QCOMPARE(f->fileList().rowText(11), before[11]);
+    QCOMPARE(f->fileList().rowText(12), before[10]);
+    QCOMPARE(scrollValue(f.form()), scrolled);
 }
 
 void RowReorderingTest::scrollByScreenHeight_data() {

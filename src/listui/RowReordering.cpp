@@ -31,7 +31,7 @@ void RowReordering::ListView1_MouseMove(const QPoint& position) {
     if (!Dragging) {
         return;
     }
-    const QModelIndex under = list_.view()->indexAt(position);
+    const QModelIndex under = rowAt(position);
     if (!under.isValid() || !DraggedRow.isValid()) {
         return;
     }
@@ -52,6 +52,17 @@ void RowReordering::ListView1_MouseMove(const QPoint& position) {
 void RowReordering::ListView1_MouseUp() {
     Dragging = false;
     list_.view()->setCursor(Qt::ArrowCursor);
+}
+
+QModelIndex RowReordering::rowAt(const QPoint& position) const {
+    // The list keeps sending movements while the button is held outside it, and the view maps
+    // a point above or below its visible rows to rows scrolled out of sight; a pointer there is
+    // over no row.
+    QTreeView* view = list_.view();
+    if (!view->viewport()->rect().contains(position)) {
+        return {};
+    }
+    return view->indexAt(position);
 }
 
 void RowReordering::showDragPointer() {

@@ -37,6 +37,8 @@ public:
     void ListView1_MouseUp();
 
 private:
+    // The shown row at a point of the list's viewport; invalid when the point is on none.
+    QModelIndex rowAt(const QPoint& position) const;
     void showDragPointer();
     void selectRowWithoutScrolling(const QModelIndex& row);
     void scrollNearScreenEdges(int row);
