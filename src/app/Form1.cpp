@@ -25,6 +25,9 @@
 #include "conversion/SampleFiles.h"
 #include "intake/FileList.h"
 #include "intake/FileListModel.h"
+#include "listui/HoverPointers.h"
+#include "listui/ListEditing.h"
+#include "listui/RowReordering.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
 #include "shell/AppError.h"
@@ -100,6 +103,7 @@ void Form1::buildControls() {
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
     fileList_ = std::make_unique<FileList>(ListView1, listModel_);
+    rowReordering_ = std::make_unique<RowReordering>(*fileList_);
 
     ProgressBar1 =
         place(new TextProgressBar(this), "ProgressBar1", twipsRect(120, 6180, 7800, 405));
@@ -193,13 +197,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                 break;
             case QEvent::MouseMove:
                 ListView1_MouseMove(static_cast<QMouseEvent*>(event));
-                break;
+                // With a button held the movement belongs to the reordering: the list's own
+                // drag-selection would move the selection off the dragged row and scroll.
+                return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
             case QEvent::MouseButtonRelease:
                 ListView1_MouseUp(static_cast<QMouseEvent*>(event));
                 break;
             case QEvent::MouseButtonDblClick:
                 ListView1_DblClick();
-                break;
+                // The list would take this for a fresh press on the row that moved up into the
+                // removed row's place and select it.
+                return true;
             default:
                 break;
         }
@@ -316,7 +324,9 @@ void Form1::homePageChance() {
 void Form1::PushButton1_Click() {}
 void Form1::PushButton2_Click() {}
 void Form1::PushButton3_Click() {}
-void Form1::PushButton4_Click() {}
+void Form1::PushButton4_Click() {
+    ListEditing::PushButton4_Click(*this);
+}
 void Form1::PushButton5_Click() {
     ErrorTrap(TrapId::form1("PushButton5_Click"))(100, [this] { LoadSampleFiles(*fileList_); });
 }
@@ -339,11 +349,28 @@ void Form1::ListView1_OLEDragOver(QDragMoveEvent* event) {
 void Form1::ListView1_OLEDragDrop(QDropEvent* event) {
     event->ignore();
 }
-void Form1::ListView1_KeyDown(int, Qt::KeyboardModifiers) {}
-void Form1::ListView1_DblClick() {}
-void Form1::ListView1_ItemClick(const QModelIndex&) {}
-void Form1::ListView1_MouseDown(QMouseEvent*) {}
-void Form1::ListView1_MouseMove(QMouseEvent*) {}
-void Form1::ListView1_MouseUp(QMouseEvent*) {}
-void Form1::PushButton_MouseMove() {}
-void Form1::Surface_MouseMove() {}
+void Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers shift) {
+    ListEditing::ListView1_KeyDown(*this, key, shift);
+}
+void Form1::ListView1_DblClick() {
+    ListEditing::ListView1_DblClick(*this);
+}
+void Form1::ListView1_ItemClick(const QModelIndex&) {
+    rowReordering_->ListView1_ItemClick();
+}
+void Form1::ListView1_MouseDown(QMouseEvent*) {
+    rowReordering_->ListView1_MouseDown();
+}
+void Form1::ListView1_MouseMove(QMouseEvent* event) {
+    HoverPointers::ShowDefault(*this);
+    rowReordering_->ListView1_MouseMove(event->position().toPoint());
+}
+void Form1::ListView1_MouseUp(QMouseEvent*) {
+    rowReordering_->ListView1_MouseUp();
+}
+void Form1::PushButton_MouseMove() {
+    HoverPointers::ShowHand(*this);
+}
+void Form1::Surface_MouseMove() {
+    HoverPointers::ShowDefault(*this);
+}

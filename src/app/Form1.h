@@ -17,6 +17,7 @@ class QRadioButton;
 class QTreeView;
 class FileList;
 class FileListModel;
+class RowReordering;
 class TextProgressBar;
 
 // The main window. It owns the controls and hands each event to the part of the program that
@@ -45,6 +46,8 @@ public:
 
     FileList& fileList() const { return *fileList_; }
     FileListModel* listModel() const { return listModel_; }
+    // The state of dragging rows into a new order.
+    RowReordering& rowReordering() const { return *rowReordering_; }
 
     // The start-up sequence; runs once before the window is first shown.
     void Form_Load();
@@ -101,6 +104,7 @@ private:
 
     FileListModel* listModel_;
     std::unique_ptr<FileList> fileList_;
+    std::unique_ptr<RowReordering> rowReordering_;
     int mousePointer_ = 0;
     std::optional<QCursor> customPointer_;
     bool centred_ = false;

@@ -1,0 +1,27 @@
+#include "listui/HoverPointers.h"
+
+#include "app/Form1.h"
+#include "app/MousePointer.h"
+
+namespace {
+
+void showUnlessBusy(Form1& form, int pointer) {
+    if (form.mousePointer() == MousePointer::kHourglass) {
+        return;
+    }
+    form.setMousePointer(pointer);
+}
+
+}  // namespace
+
+namespace HoverPointers {
+
+void ShowHand(Form1& form) {
+    showUnlessBusy(form, MousePointer::kCustom);
+}
+
+void ShowDefault(Form1& form) {
+    showUnlessBusy(form, MousePointer::kDefault);
+}
+
+}  // namespace HoverPointers

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <functional>
+
+class FileList;
+
+// Putting the list in another order with the mouse, which is the order of conversion. After a
+// row click, holding a button in the list and moving over other rows carries the clicked file
+// along: each movement exchanges the texts of the dragged row and the row under the pointer,
+// the selection follows, and the list scrolls by one row when the pointer is high or low on the
+// screen. Nothing here looks at the hourglass, so the order can change during a walk or a run.
+class RowReordering {
+public:
+    explicit RowReordering(FileList& list);
+
+    // Screen heights (global logical pixels) above and below which a movement scrolls. They
+    // belong to the screen, not to where the window or the list lies.
+    static constexpr int kScrollUpBelow = 305;
+    static constexpr int kScrollDownAbove = 364;
+
+    // A mouse button is held down in the list.
+    bool Dragging = false;
+    // The row that holds the dragged file's text. It follows its row when rows before it go,
+    // and is invalid (no dragged row) once the row itself is removed or the list is cleared.
+    QPersistentModelIndex DraggedRow;
+
+    // Where the pointer is on the screen; QCursor::pos() unless a test replaces it.
+    std::function<QPoint()> screenCursorPosition;
+
+    // Row click: the drag pointer, the list's own outgoing drag off, the selected row dragged.
+    void ListView1_ItemClick();
+    void ListView1_MouseDown();
+    // A movement at a position in the list's viewport.
+    void ListView1_MouseMove(const QPoint& position);
+    void ListView1_MouseUp();
+
+private:
+    // The shown row at a point of the list's viewport; invalid when the point is on none.
+    QModelIndex rowAt(const QPoint& position) const;
+    void showDragPointer();
+    void selectRowWithoutScrolling(const QModelIndex& row);
+    void scrollNearScreenEdges(int row);
+
+    FileList& list_;
+};

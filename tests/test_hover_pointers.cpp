@@ -1,0 +1,189 @@
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include "app/MousePointer.h"
+#include "app/TextProgressBar.h"
+#include "support/FormFixture.h"
+#include "support/ListMouse.h"
+
+namespace {
+
+constexpr int kDefault = MousePointer::kDefault;
+constexpr int kHand = MousePointer::kCustom;
+constexpr int kHourglass = MousePointer::kHourglass;
+
+// The widget a name stands for; the list's rows live in its viewport.
+QWidget* control(Form1& form, const QString& name) {
+    if (name == QLatin1String("Form1")) {
+        return &form;
+    }
+    if (name == QLatin1String("ListView1")) {
+        return form.ListView1->viewport();
+    }
+    return form.findChild<QWidget*>(name);
+}
+
+// Moves the pointer (no button held) to a point of a control, by way of a place outside the
+// window so that the movement is a real one even when the pointer was there already.
+void hoverOver(Form1& form, const QString& name, QPoint at = QPoint()) {
+    QWidget* widget = control(form, name);
+    QVERIFY2(widget, qPrintable(name));
+    QTest::mouseMove(&form, QPoint(form.width() + 40, form.height() + 40));
+    QTest::mouseMove(widget, at.isNull() ? widget->rect().center() : at);
+}
+
+}  // namespace
+
+class HoverPointersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hover_data();
+    void hover();
+    void handStaysOverOptionButtonsAndBar();
+    void hourglassStaysDuringWorkThenHandAgain();
+    void listMovementResetsFirst();
+    void handImage_data();
+    void handImage();
+};
+
+void HoverPointersTest::hover_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("at");  // null: the middle of the control
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    const QStringList buttons = {"PushButton1", "PushButton2", "PushButton3",
+                                 "PushButton4", "PushButton5", "PushButton7"};
+    for (const QString& button : buttons) {
+        QTest::addRow("%s from default", qPrintable(button))
+            << button << QPoint() << kDefault << kHand;
+        QTest::addRow("%s from the hand", qPrintable(button))
+            << button << QPoint() << kHand << kHand;
+        QTest::addRow("%s from the arrow", qPrintable(button))
+            << button << QPoint() << int(MousePointer::kArrow) << kHand;
+        QTest::addRow("%s under the hourglass", qPrintable(button))
+            << button << QPoint() << kHourglass << kHourglass;
+    }
+    // Points on each surface that no child control covers.
+    const QList<std::pair<QString, QPoint>> surfaces = {{"Form1", QPoint(4, 300)},
+                                                        {"Frame5", QPoint(6, 60)},
+                                                        {"Frame1", QPoint(6, 30)},
+                                                        {"Text1", QPoint()},
+                                                        {"ListView1", QPoint(40, 10)}};
+    for (const auto& [name, at] : surfaces) {
+        QTest::addRow("%s from the hand", qPrintable(name)) << name << at << kHand << kDefault;
+        QTest::addRow("%s from default", qPrintable(name)) << name << at << kDefault << kDefault;
+        QTest::addRow("%s under the hourglass", qPrintable(name))
+            << name << at << kHourglass << kHourglass;
+    }
+    for (const QString& name : QStringList{"Option1", "Option2", "ProgressBar1"}) {
+        QTest::addRow("%s keeps the hand", qPrintable(name)) << name << QPoint() << kHand << kHand;
+        QTest::addRow("%s keeps the default", qPrintable(name))
+            << name << QPoint() << kDefault << kDefault;
+        QTest::addRow("%s keeps the hourglass", qPrintable(name))
+            << name << QPoint() << kHourglass << kHourglass;
+    }
+}
+
+void HoverPointersTest::hover() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, at);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    FormFixture f;
+    ListMouse::fill(f.form(), {QStringLiteral("/music/a.wav")});
+    // The place outside the window is no surface of it: nothing changes there.
+    f->setMousePointer(before);
+    QTest::mouseMove(&f.form(), QPoint(f->width() + 40, f->height() + 40));
+    QCOMPARE(f->mousePointer(), before);
+    hoverOver(f.form(), name, at);
+    QCOMPARE(f->mousePointer(), after);
+    const Qt::CursorShape shapes[] = {Qt::ArrowCursor, Qt::PointingHandCursor, Qt::WaitCursor};
+    const Qt::CursorShape shape =
+        after == kHand ? shapes[1] : (after == kHourglass ? shapes[2] : shapes[0]);
+    QCOMPARE(f->cursor().shape(), shape);
+    QVERIFY(f.dialogs().boxes.isEmpty());
+}
+
+void HoverPointersTest::handStaysOverOptionButtonsAndBar() {
+    FormFixture f;
+    hoverOver(f.form(), QStringLiteral("PushButton1"));
+    QCOMPARE(f->mousePointer(), kHand);
+    // Straight on to the option buttons and the bar: the hand stays ...
+    QTest::mouseMove(f->Option1, f->Option1->rect().center());
+    QCOMPARE(f->mousePointer(), kHand);
+    QTest::mouseMove(f->Option2, f->Option2->rect().center());
+    QTest::mouseMove(f->ProgressBar1, f->ProgressBar1->rect().center());
+    QCOMPARE(f->mousePointer(), kHand);
+    // ... until the pointer reaches a frame.
+    QTest::mouseMove(f->Frame5, QPoint(6, 60));
+    QCOMPARE(f->mousePointer(), kDefault);
+    QCOMPARE(f->cursor().shape(), Qt::ArrowCursor);
+}
+
+void HoverPointersTest::hourglassStaysDuringWorkThenHandAgain() {
+    FormFixture f;
+    ListMouse::fill(f.form(), {QStringLiteral("/music/a.wav"), QStringLiteral("/music/b.wav")});
+    // A folder walk or a conversion run shows the hourglass while it works.
+    f->setMousePointer(kHourglass);
+    for (const QString& name : QStringList{"PushButton2", "Frame5", "PushButton7", "Text1",
+                                           "ListView1", "Form1", "PushButton3"}) {
+        hoverOver(f.form(), name, name == QLatin1String("Frame5") ? QPoint(6, 60) : QPoint());
+        QCOMPARE(f->mousePointer(), kHourglass);
+        QCOMPARE(f->cursor().shape(), Qt::WaitCursor);
+    }
+    // The work ends and sets the default; the next movement over a button shows the hand.
+    f->setMousePointer(kDefault);
+    QTest::mouseMove(f->PushButton3, QPoint(10, 10));
+    QCOMPARE(f->mousePointer(), kHand);
+}
+
+void HoverPointersTest::listMovementResetsFirst() {
+    FormFixture f;
+    ListMouse::fill(f.form(), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    f->setMousePointer(kHand);
+    ListMouse::press(f.form(), 1);
+    ListMouse::moveHeld(f.form(), 2);
+    // The reset comes before the reordering, which goes on as usual.
+    QCOMPARE(f->mousePointer(), kDefault);
+    QCOMPARE(ListMouse::rows(f.form()),
+             (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
+    f->setMousePointer(kHourglass);
+    ListMouse::moveHeld(f.form(), 3);
+    QCOMPARE(f->mousePointer(), kHourglass);
+    ListMouse::release(f.form(), 3);
+    QCOMPARE(ListMouse::rows(f.form()),
+             (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+}
+
+void HoverPointersTest::handImage_data() {
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("HAND-M.CUR beside the program") << true << int(Qt::BitmapCursor);
+    QTest::newRow("no HAND-M.CUR") << false << int(Qt::PointingHandCursor);
+}
+
+void HoverPointersTest::handImage() {
+    QFETCH(bool, present);
+    QFETCH(int, shape);
+    FormFixture f(false, false);
+    if (present) {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(f.programFolder() + QStringLiteral("/HAND-M.CUR"), "ICO"));
+    }
+    f.restart();
+    hoverOver(f.form(), QStringLiteral("PushButton5"));
+    QCOMPARE(f->mousePointer(), kHand);
+    QCOMPARE(int(f->cursor().shape()), shape);
+    hoverOver(f.form(), QStringLiteral("Text1"));
+    QCOMPARE(f->mousePointer(), kDefault);
+    QCOMPARE(f->cursor().shape(), Qt::ArrowCursor);
+}
+
+QTEST_MAIN(HoverPointersTest)
+#include "test_hover_pointers.moc"
