@@ -15,14 +15,19 @@ namespace {
 
 using VisitedFolders = std::set<FolderIdentity>;
 
-// Hidden and system folders (22, and 1046 as links) are not walked, except the root.
+// Hidden system folders (22, and 1046 through a link) are not walked, except the root.
 bool IsDescendable(const QString& entry) {
+    // Only a hidden folder, one whose name starts with ".", can be either: the others need not
+    // be asked about, which matters in trees of thousands of folders.
+    const QString folder = entry.endsWith(kSep) ? entry.chopped(1) : entry;
+    if (IsRootFolder(entry) || !FileNameOfPath(folder).startsWith(QLatin1Char('.'))) {
+        return true;
+    }
     const int attributes = GetFileAttributes(entry).value_or(0);
     const int hiddenSystemFolder =
         FileAttribute::kFolder | FileAttribute::kSystem | FileAttribute::kHidden;
-    return (attributes != hiddenSystemFolder &&
-            attributes != (hiddenSystemFolder | FileAttribute::kReparsePoint)) ||
-           IsRootFolder(entry);
+    return attributes != hiddenSystemFolder &&
+           attributes != (hiddenSystemFolder | FileAttribute::kReparsePoint);
 }
 
 // Missing rights or a vanished path take the folder out of the walk; other failures do not.
@@ -41,9 +46,10 @@ void GetSubDirectories2016(QStringList& folderList, bool recurse, VisitedFolders
     // Entries taken out below must not change which entries this pass looks at.
     const QStringList pass = folderList;
     for (const QString& entry : pass) {
-        bool isFolder = false;
-        trap(100, [&] { isFolder = IsFolder(entry).value_or(false); });
-        if (!isFolder) {
+        // The folder test, and the folder's identity for the walk's record of where it has been.
+        std::optional<FolderIdentity> identity;
+        trap(100, [&] { identity = GetFolderIdentity(entry); });
+        if (!identity) {
             continue;
         }
         bool tooLong = false;
@@ -54,9 +60,7 @@ void GetSubDirectories2016(QStringList& folderList, bool recurse, VisitedFolders
         trap(104, [] { YieldToWindow(); });
         bool descend = false;
         trap(106, [&] {
-            if (const auto identity = GetFolderIdentity(entry)) {
-                visited.insert(*identity);
-            }
+            visited.insert(*identity);
             descend = IsDescendable(entry);
         });
         if (!descend) {

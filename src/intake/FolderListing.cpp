@@ -30,7 +30,7 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
     if (!dir) {
         return names;
     }
-    QByteArray full = nativeFolder;
+    const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
@@ -42,11 +42,12 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
         if (!everyName && ::fnmatch(nativePattern.constData(), name, FNM_CASEFOLD) != 0) {
             continue;
         }
-        full.truncate(nativeFolder.size());
-        full.append(name);
-        struct stat info {};
-        if (::stat(full.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            continue;
+        // The listing already tells a regular file; links and unknown kinds are followed.
+        if (entry->d_type != DT_REG) {
+            struct stat info {};
+            if (::fstatat(fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+                continue;
+            }
         }
         // A name that is not valid UTF-8 has no text that names it again: leave it out rather
         // than hand on a path that does not exist.
