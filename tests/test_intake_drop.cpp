@@ -2,6 +2,7 @@
 
 #include <QMimeData>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 
 #include "intake/DropIntake.h"
@@ -30,20 +31,22 @@ struct DragAnswers {
     Qt::DropAction dropAction = Qt::IgnoreAction;
 };
 
-// Drags the data over the list and lets go, as the window system delivers it.
+// Drags the data over the list and lets go. The events go to the window, as the window system
+// delivers them, and Qt finds the widget under the pointer that takes drops.
 DragAnswers dragAndDrop(Form1& form, QMimeData* data,
                         Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+    QWindow* window = form.windowHandle();
     QWidget* viewport = form.ListView1->viewport();
-    const QPoint at = viewport->rect().center();
+    const QPointF at = viewport->mapTo(&form, viewport->rect().center());
     DragAnswers answers;
-    QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &enter);
+    QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
     answers.enterAccepted = enter.isAccepted();
-    QDragMoveEvent move(at + QPoint(3, 3), actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &move);
+    QDragMoveEvent move(at.toPoint() + QPoint(3, 3), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
     answers.moveAccepted = move.isAccepted();
-    QDropEvent drop(QPointF(at + QPoint(3, 3)), actions, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &drop);
+    QDropEvent drop(at + QPointF(3, 3), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
     answers.dropAccepted = drop.isAccepted();
     answers.dropAction = drop.dropAction();
     return answers;
