@@ -1,12 +1,11 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <utility>
 #include <vector>
+
+#include "intake/FileAttributes.h"
 
 // True when the path names an existing regular file (links followed); folders, FIFOs,
 // devices, sockets, dangling links and missing paths are false. Never fails.
@@ -22,7 +21,7 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern);
 // leads to (a link to a folder counts as a sub-folder).
 struct SubFolder {
     QByteArray name;
-    std::pair<dev_t, ino_t> identity;
+    FolderIdentity identity;
 };
 struct SubFolderListing {
     std::vector<SubFolder> folders;  // in the order the file system lists them
