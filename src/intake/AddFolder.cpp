@@ -117,6 +117,7 @@ void AddFolderTreeFiles(FileList& list, const QString& folder, const QString& pa
         YieldToWindow();
         const QString folderPath = entry.chopped(1);
         for (const QString& name : ListFilesInFolder(folderPath, pattern)) {
+            YieldToWindow();  // a folder may hold tens of thousands of files
             if (name.startsWith(QLatin1Char('~'))) {
                 continue;
             }
