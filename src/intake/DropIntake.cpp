@@ -3,7 +3,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
