@@ -23,6 +23,9 @@
 #include "app/TextProgressBar.h"
 #include "app/Twips.h"
 #include "conversion/SampleFiles.h"
+#include "intake/AddFilesDialog.h"
+#include "intake/AddFolderButton.h"
+#include "intake/DropIntake.h"
 #include "intake/FileList.h"
 #include "intake/FileListModel.h"
 #include "listui/HoverPointers.h"
@@ -321,9 +324,13 @@ void Form1::homePageChance() {
     }
 }
 
-void Form1::PushButton1_Click() {}
+void Form1::PushButton1_Click() {
+    AddFilesByDialog(*this);
+}
 void Form1::PushButton2_Click() {}
-void Form1::PushButton3_Click() {}
+void Form1::PushButton3_Click() {
+    AddAllFilesInFolder(*this);
+}
 void Form1::PushButton4_Click() {
     ListEditing::PushButton4_Click(*this);
 }
@@ -344,10 +351,10 @@ void Form1::Text1_Change() {
 }
 
 void Form1::ListView1_OLEDragOver(QDragMoveEvent* event) {
-    event->ignore();
+    AnswerFileDrag(event);
 }
 void Form1::ListView1_OLEDragDrop(QDropEvent* event) {
-    event->ignore();
+    TakeFileDrop(*this, event);
 }
 void Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers shift) {
     ListEditing::ListView1_KeyDown(*this, key, shift);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <cerrno>
 #include <memory>
 
 #include "paths/PathHelpers.h"
@@ -29,7 +30,7 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
     if (!dir) {
         return names;
     }
-    QByteArray full = nativeFolder;
+    const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
@@ -41,12 +42,51 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
         if (!everyName && ::fnmatch(nativePattern.constData(), name, FNM_CASEFOLD) != 0) {
             continue;
         }
-        full.truncate(nativeFolder.size());
-        full.append(name);
-        struct stat info {};
-        if (::stat(full.constData(), &info) == 0 && S_ISREG(info.st_mode)) {
-            names.append(QFile::decodeName(name));
+        // The listing already tells a regular file; links and unknown kinds are followed.
+        if (entry->d_type != DT_REG) {
+            struct stat info {};
+            if (::fstatat(fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+                continue;
+            }
+        }
+        // A name that is not valid UTF-8 has no text that names it again: leave it out rather
+        // than hand on a path that does not exist.
+        QString decoded = QFile::decodeName(name);
+        if (QFile::encodeName(decoded) == QByteArrayView(name)) {
+            names.append(std::move(decoded));
         }
     }
     return names;
+}
+
+SubFolderListing ListSubFolders(const QString& folder) {
+    SubFolderListing listing;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(nativePath(folder).constData()),
+                                                  ::closedir);
+    if (!dir) {
+        listing.error = errno;
+        return listing;
+    }
+    const int fd = ::dirfd(dir.get());
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) {
+            listing.error = errno;
+            break;
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+            continue;
+        }
+        // Only what may be a folder is asked about: plain files cost nothing here.
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(fd, name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
+            listing.folders.push_back({QByteArray(name), {info.st_dev, info.st_ino}});
+        }
+    }
+    return listing;
 }

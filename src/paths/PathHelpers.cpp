@@ -11,6 +11,10 @@
 #include "shell/AppError.h"
 
 QByteArray nativePath(const QString& path) {
+    // The system call would stop at a NUL and name a shorter, different path.
+    if (path.contains(QChar(0))) {
+        return {};
+    }
     return QFile::encodeName(path);
 }
 

@@ -1,0 +1,226 @@
+// Filling the list at scale, run by hand: prints times and ratios, asserts nothing.
+//
+//   bench_intake [folder-for-the-generated-tree]
+//
+// 1. A tree of 20,000 WAV files in 2,000 folders (and 10,000 other files): the folder walk
+//    against `find <tree> -type f -iname '*.wav'` on the same warm tree (goal: ratio <= 3),
+//    with the largest gap between two ticks of a 10 ms timer during the walk (goal <= 100 ms).
+// 2. 100,000 rows: adding, scrolling through and clearing them, and the peak memory of the
+//    process (goal < 150 MB).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Form1.h"
+#include "intake/AddFolder.h"
+#include "intake/FileList.h"
+#include "shell/ScriptedDialogs.h"
+
+namespace {
+
+constexpr int kTopFolders = 40;
+constexpr int kSubFoldersEach = 49;  // 40 + 40 * 49 = 2,000 folders
+constexpr int kWavPerFolder = 10;
+constexpr int kOtherPerFolder = 5;
+constexpr int kRuns = 5;
+constexpr int kManyRows = 100000;
+
+void touch(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qFatal("cannot create %s", qPrintable(path));
+    }
+}
+
+void fillFolder(const QString& folder) {
+    QDir().mkpath(folder);
+    for (int i = 0; i < kWavPerFolder; ++i) {
+        touch(
+            folder +
+            (i % 5 == 0 ? QStringLiteral("/Take %1.WAV") : QStringLiteral("/take-%1.wav")).arg(i));
+    }
+    const char* others[] = {"notes.txt", "cover.jpg", "mix.mp3", "take.wav.bak", "README"};
+    for (int i = 0; i < kOtherPerFolder; ++i) {
+        touch(folder + QLatin1Char('/') + QLatin1String(others[i]));
+    }
+}
+
+// Returns the tree's root; 2,000 folders in all.
+QString generateTree(const QString& base) {
+    const QString root = base + QStringLiteral("/tree");
+    for (int top = 0; top < kTopFolders; ++top) {
+        const QString topFolder = root + QStringLiteral("/album %1").arg(top);
+        fillFolder(topFolder);
+        for (int sub = 0; sub < kSubFoldersEach; ++sub) {
+            fillFolder(topFolder + QStringLiteral("/disc %1").arg(sub));
+        }
+    }
+    return root;
+}
+
+double runFind(const QString& root, int* found) {
+    QElapsedTimer clock;
+    clock.start();
+    QProcess find;
+    find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f"),
+                                        QStringLiteral("-iname"), QStringLiteral("*.wav")});
+    find.waitForFinished(-1);
+    const QByteArray out = find.readAllStandardOutput();
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    *found = static_cast<int>(out.count('\n'));
+    return ms;
+}
+
+struct WalkResult {
+    double ms = 0;
+    double largestGapMs = 0;
+    int rows = 0;
+};
+
+WalkResult runWalk(Form1& form, const QString& root) {
+    form.fileList().clear();
+    QCoreApplication::processEvents();
+    WalkResult result;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        result.largestGapMs =
+            std::max(result.largestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.start();
+    });
+    ticker.start();
+    QElapsedTimer clock;
+    clock.start();
+    sinceTick.start();
+    AddFolderTreeFiles(form.fileList(), root, QStringLiteral("*.wav"));
+    result.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // The time from the last tick to the walk's end counts as a gap too.
+    result.largestGapMs =
+        std::max(result.largestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    ticker.stop();
+    result.rows = form.fileList().rowCount();
+    return result;
+}
+
+double peakMemoryMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+void waitForPaint(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+double msSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication app(argc, argv);
+    ScopedScriptedDialogs dialogs;  // a box would otherwise wait for a user
+
+    QTemporaryDir scratch(argc > 1
+                              ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/bench_intake-XXXXXX"));
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "cannot create the scratch folder\n");
+        return 1;
+    }
+    std::printf("generating %d folders with %d WAV files ...\n",
+                kTopFolders * (kSubFoldersEach + 1),
+                kTopFolders * (kSubFoldersEach + 1) * kWavPerFolder);
+    std::fflush(stdout);
+    const QString root = generateTree(scratch.path());
+
+    Form1 form;
+    form.show();
+    waitForPaint(200);
+
+    // Warm the tree for both sides, then take the best of several runs of each.
+    int found = 0;
+    runFind(root, &found);
+    runWalk(form, root);
+    double findMs = 1e12;
+    WalkResult best;
+    best.ms = 1e12;
+    double largestGap = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        findMs = std::min(findMs, runFind(root, &found));
+        const WalkResult walk = runWalk(form, root);
+        if (walk.ms < best.ms) {
+            best = walk;
+        }
+        largestGap = std::max(largestGap, walk.largestGapMs);
+    }
+    std::printf("find -iname '*.wav':     %8.1f ms  (%d files)\n", findMs, found);
+    std::printf("AddFolderTreeFiles:      %8.1f ms  (%d rows)\n", best.ms, best.rows);
+    std::printf("ratio walk / find:       %8.2f   (goal <= 3)\n", best.ms / findMs);
+    std::printf("largest tick gap (walk): %8.1f ms (goal <= 100, worst of %d runs)\n", largestGap,
+                kRuns);
+    if (best.rows != found) {
+        std::printf("MISMATCH: the walk added %d rows, find found %d files\n", best.rows, found);
+    }
+
+    // 100,000 rows.
+    form.fileList().clear();
+    waitForPaint(50);
+    const QString prefix = root + QStringLiteral("/album 7/disc 12/a rather long file name, take ");
+    QElapsedTimer clock;
+    clock.start();
+    for (int row = 0; row < kManyRows; ++row) {
+        form.fileList().AppendFileRow(prefix + QString::number(row) + QStringLiteral(".wav"));
+    }
+    QCoreApplication::processEvents();
+    const double addMs = msSince(clock);
+    QScrollBar* bar = form.ListView1->verticalScrollBar();
+    clock.start();
+    constexpr int kScrollSteps = 200;
+    for (int step = 0; step <= kScrollSteps; ++step) {
+        bar->setValue(bar->maximum() * step / kScrollSteps);
+        form.ListView1->viewport()->repaint();
+    }
+    const double scrollMs = msSince(clock);
+    clock.start();
+    form.ListView1->scrollToBottom();
+    form.ListView1->viewport()->repaint();
+    const double bottomMs = msSince(clock);
+    clock.start();
+    form.fileList().clear();
+    form.ListView1->viewport()->repaint();
+    const double clearMs = msSince(clock);
+    std::printf("add %d rows:         %8.1f ms\n", kManyRows, addMs);
+    std::printf("scroll through them:     %8.1f ms for %d repaints (%.2f ms each)\n", scrollMs,
+                kScrollSteps + 1, scrollMs / (kScrollSteps + 1));
+    std::printf("jump to the last row:    %8.1f ms\n", bottomMs);
+    std::printf("clear them:              %8.1f ms\n", clearMs);
+    std::printf("peak memory (VmHWM):     %8.1f MB (goal < 150)\n", peakMemoryMb());
+    return 0;
+}

@@ -1,0 +1,44 @@
+#include "intake/AddFolderButton.h"
+
+#include "app/Form1.h"
+#include "app/MousePointer.h"
+#include "intake/AddFolder.h"
+#include "settings/Settings.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorTrap.h"
+#include "shell/FolderPicker.h"
+
+namespace {
+const QString kExtensionKey = QStringLiteral("Extension");
+const QString kLastFolderKey = QStringLiteral("LastFolder");
+}  // namespace
+
+void AddAllFilesInFolder(Form1& form) {
+    const ErrorTrap trap(TrapId::form1("PushButton3_Click"));
+    QString extension;
+    trap(100, [&] { extension = Settings::read(kExtensionKey, QStringLiteral("wav")); });
+    QString answer;
+    trap(102, [&] {
+        answer = InputBox(QStringLiteral("Enter file extension to load:\r\r(* for all files, txt "
+                                         "for all txt files, doc for all doc files, etc.)"),
+                          extension);
+    });
+    if (answer.isEmpty()) {
+        return;
+    }
+    trap(104, [&] { Settings::write(kExtensionKey, answer); });
+    QString lastFolder;
+    trap(106, [&] { lastFolder = Settings::read(kLastFolderKey, QString()); });
+    QString chosen;
+    trap(108, [&] {
+        chosen = BrowseForFolder(&form, QStringLiteral("Please select folder:"), lastFolder);
+    });
+    if (chosen.isEmpty()) {
+        return;
+    }
+    trap(110, [&] { Settings::write(kLastFolderKey, chosen); });
+    trap(112, [&] { form.setMousePointer(MousePointer::kHourglass); });
+    // The answer is used as typed: "*" gives "*.*", which takes every file.
+    trap(114, [&] { AddFolderTreeFiles(form.fileList(), chosen, QStringLiteral("*.") + answer); });
+    trap(116, [&] { form.setMousePointer(MousePointer::kDefault); });
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class Form1;
+
+// "Add All WAV File(s) In Folder": asks for an extension and a folder, then adds every
+// matching file of the folder's whole tree under the hourglass.
+void AddAllFilesInFolder(Form1& form);

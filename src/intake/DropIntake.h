@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Form1;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+
+// The local paths of the files and folders a drag carries, in the drag's order. Only file
+// URLs of this machine count; one whose bytes no text names exactly (not valid UTF-8, a NUL)
+// is left out, so that nothing is added that does not exist.
+QStringList DroppedLocalPaths(const QMimeData* data);
+
+// Adds paths the way a drop does, in their order: an existing file becomes one row with the
+// path unchanged, a folder contributes every file of its tree (each folder walked on its own).
+// Returns the paths skipped because they named neither an existing file nor a folder when
+// examined (missing, vanished, undecodable, or a device, FIFO or socket). Never throws.
+QStringList AddDroppedPaths(Form1& form, const QStringList& paths);
+
+// The list's answers to a drag: accepted only when it carries local files; a drop adds them.
+void AnswerFileDrag(QDragMoveEvent* event);
+void TakeFileDrop(Form1& form, QDropEvent* event);

@@ -1,0 +1,57 @@
+#include "intake/FileAttributes.h"
+
+#include <sys/stat.h>
+
+#include "paths/PathHelpers.h"
+
+namespace {
+QString withoutTrailingSeparators(const QString& path) {
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == kSep) {
+        --end;
+    }
+    return path.left(end);
+}
+}  // namespace
+
+std::optional<int> GetFileAttributes(const QString& path) {
+    // A trailing separator would make lstat follow a link, so the link itself is asked about
+    // without it.
+    const QString bare = withoutTrailingSeparators(path);
+    const QByteArray native = nativePath(bare);
+    struct stat own {};
+    struct stat target {};
+    if (bare.isEmpty() || ::lstat(native.constData(), &own) != 0 ||
+        ::stat(native.constData(), &target) != 0) {
+        return std::nullopt;
+    }
+    int value = 0;
+    if ((target.st_mode & S_IWUSR) == 0) {
+        value |= FileAttribute::kReadOnly;
+    }
+    if (FileNameOfPath(bare).startsWith(QLatin1Char('.'))) {
+        value |= FileAttribute::kHidden;
+    }
+    if (S_ISDIR(target.st_mode)) {
+        value |= FileAttribute::kFolder;
+    } else if (S_ISREG(target.st_mode)) {
+        value |= FileAttribute::kArchive;
+    }
+    if (S_ISLNK(own.st_mode)) {
+        value |= FileAttribute::kReparsePoint;
+    }
+    return value;
+}
+
+bool IsRootFolder(const QString& path) {
+    return !path.isEmpty() && withoutTrailingSeparators(path) == QString(kSep);
+}
+
+std::optional<FolderIdentity> GetFolderIdentity(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(nativePath(path).constData(), &info) != 0 ||
+        !S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return FolderIdentity{info.st_dev, info.st_ino};
+}

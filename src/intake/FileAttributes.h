@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <QString>
+#include <optional>
+#include <utility>
+
+// The attribute values the intake rules compare against, as this platform stands them in:
+// read-only is the file's own mode (no owner write bit), hidden is a name starting with ".",
+// system never occurs, every regular file carries the archive mark, and a reparse point is a
+// path that is itself a symbolic link.
+namespace FileAttribute {
+inline constexpr int kReadOnly = 1;
+inline constexpr int kHidden = 2;
+inline constexpr int kSystem = 4;
+inline constexpr int kFolder = 16;
+inline constexpr int kArchive = 32;
+inline constexpr int kReparsePoint = 1024;
+}  // namespace FileAttribute
+
+// The attribute value of a file or folder (trailing separators ignored), or no answer when the
+// path cannot be examined.
+std::optional<int> GetFileAttributes(const QString& path);
+
+// True for the root of the file system ("/", however many separators).
+bool IsRootFolder(const QString& path);
+
+// A folder's identity on disk: the same folder reached through links has the same one.
+using FolderIdentity = std::pair<dev_t, ino_t>;
+// The identity of the folder the path leads to (links followed), or none when it is no folder.
+std::optional<FolderIdentity> GetFolderIdentity(const QString& path);
