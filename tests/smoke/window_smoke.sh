@@ -40,5 +40,5 @@ ini="$XDG_CONFIG_HOME/Quorvane.ini"
 [ -f "$ini" ] || { echo "FAIL: no settings file $ini"; exit 1; }
 grep -q '^\[Tonvale%20Software\]$' "$ini" || { echo "FAIL: no section"; cat "$ini"; exit 1; }
 grep -q "^Output%20Folder=.*/$" "$ini" || { echo "FAIL: no output folder"; cat "$ini"; exit 1; }
-grep -q '^Snapshot=' "$ini" || { echo "FAIL: no sample record"; cat "$ini"; exit 1; }
+grep -q '^Snapshot=.' "$ini" || { echo "FAIL: no sample record (Samples folder not found)"; cat "$ini"; exit 1; }
 echo "PASS"

@@ -1,0 +1,123 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/OpenWith.h"
+#include "intake/FileList.h"
+#include "support/FormFixture.h"
+
+namespace {
+
+void makeFile(const QString& path) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("RIFF");
+}
+
+QStringList rows(Form1& form) {
+    QStringList texts;
+    for (int row = 1; row <= form.fileList().rowCount(); ++row) {
+        texts << form.fileList().rowText(row);
+    }
+    return texts;
+}
+
+}  // namespace
+
+// Paths handed over on the command line join the list like a drop.
+class OpenWithTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void pathsAreAdded_data();
+    void pathsAreAdded();
+    void missingPathsAreListedInOneMessage();
+    void argumentsBecomeAbsolutePaths();
+
+private:
+    QTemporaryDir tree_;
+};
+
+void OpenWithTest::init() {
+    QVERIFY(tree_.isValid());
+    const QString root = tree_.path();
+    makeFile(root + "/one.wav");
+    makeFile(root + "/Folder With Spaces/Grüße ♪ 1.wav");
+    makeFile(root + "/Folder With Spaces/notes.txt");
+    makeFile(root + "/Folder With Spaces/deeper/two.WAV");
+}
+
+void OpenWithTest::pathsAreAdded_data() {
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("expected");
+    const QString file = tree_.path() + "/one.wav";
+    const QString folder = tree_.path() + "/Folder With Spaces";
+    // The folder is walked with "*.*": every file of the tree, not only WAV files, the folder's
+    // own files before those of its sub-folders.
+    const QStringList walked = {folder + "/Grüße ♪ 1.wav", folder + "/notes.txt",
+                                folder + "/deeper/two.WAV"};
+    QTest::newRow("a file") << QStringList{file} << QStringList{file};
+    QTest::newRow("a folder") << QStringList{folder} << walked;
+    QTest::newRow("a file, then a folder")
+        << QStringList{file, folder} << QStringList{file} + walked;
+    QTest::newRow("a folder, then a file")
+        << QStringList{folder, file} << walked + QStringList{file};
+    QTest::newRow("spaces and non-ASCII")
+        << QStringList{folder + "/Grüße ♪ 1.wav"} << QStringList{folder + "/Grüße ♪ 1.wav"};
+}
+
+void OpenWithTest::pathsAreAdded() {
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, expected);
+    FormFixture fixture;
+    fixture.dialogs().clear();
+    OpenWith::addPaths(fixture.form(), given);
+    QStringList got = rows(fixture.form());
+    // Files of one folder come in the order the file system lists them.
+    const auto folderPart = [](QStringList list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    QCOMPARE(folderPart(got), folderPart(expected));
+    if (given.size() == 2) {
+        // The order of the paths handed over is kept.
+        QCOMPARE(got.first().startsWith(given.first()), true);
+        QCOMPARE(got.last().startsWith(given.last()), true);
+    }
+    QVERIFY(fixture.dialogs().messages().isEmpty());
+    QCOMPARE(fixture->mousePointer(), 0);
+}
+
+void OpenWithTest::missingPathsAreListedInOneMessage() {
+    FormFixture fixture;
+    fixture.dialogs().clear();
+    const QString file = tree_.path() + "/one.wav";
+    const QString gone1 = tree_.path() + "/gone ♪.wav";
+    const QString gone2 = tree_.path() + "/no such folder";
+    OpenWith::addPaths(fixture.form(), {gone1, file, gone2});
+    QCOMPARE(rows(fixture.form()), QStringList{file});
+    const auto messages = fixture.dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().text.contains(gone1));
+    QVERIFY(messages.first().text.contains(gone2));
+    QVERIFY(!messages.first().text.contains(file));
+    QCOMPARE(messages.first().icon, MsgIcon::Warning);
+}
+
+void OpenWithTest::argumentsBecomeAbsolutePaths() {
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(tree_.path()));
+    QByteArray program("tonvale"), relative("one.wav"), absolute("/tmp/x y.wav"), empty("");
+    QByteArray unicode = QFile::encodeName(QStringLiteral("Grüße.wav"));
+    char* argv[] = {program.data(),  relative.data(), empty.data(),
+                    absolute.data(), unicode.data(),  nullptr};
+    const QStringList paths = OpenWith::pathsFromArguments(5, argv);
+    QDir::setCurrent(previous);
+    QCOMPARE(paths, (QStringList{tree_.path() + "/one.wav", "/tmp/x y.wav",
+                                 tree_.path() + QStringLiteral("/Grüße.wav")}));
+}
+
+QTEST_MAIN(OpenWithTest)
+#include "test_open_with.moc"
