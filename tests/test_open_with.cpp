@@ -1,30 +1,11 @@
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/OpenWith.h"
 #include "intake/FileList.h"
+#include "support/FileTree.h"
 #include "support/FormFixture.h"
-
-namespace {
-
-void makeFile(const QString& path) {
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("RIFF");
-}
-
-QStringList rows(Form1& form) {
-    QStringList texts;
-    for (int row = 1; row <= form.fileList().rowCount(); ++row) {
-        texts << form.fileList().rowText(row);
-    }
-    return texts;
-}
-
-}  // namespace
 
 // Paths handed over on the command line join the list like a drop.
 class OpenWithTest : public QObject {
@@ -37,23 +18,21 @@ private slots:
     void argumentsBecomeAbsolutePaths();
 
 private:
-    QTemporaryDir tree_;
+    FileTree tree_;
 };
 
 void OpenWithTest::init() {
-    QVERIFY(tree_.isValid());
-    const QString root = tree_.path();
-    makeFile(root + "/one.wav");
-    makeFile(root + "/Folder With Spaces/Grüße ♪ 1.wav");
-    makeFile(root + "/Folder With Spaces/notes.txt");
-    makeFile(root + "/Folder With Spaces/deeper/two.WAV");
+    tree_.file(QStringLiteral("one.wav"));
+    tree_.file(QStringLiteral("Folder With Spaces/Grüße ♪ 1.wav"));
+    tree_.file(QStringLiteral("Folder With Spaces/notes.txt"));
+    tree_.file(QStringLiteral("Folder With Spaces/deeper/two.WAV"));
 }
 
 void OpenWithTest::pathsAreAdded_data() {
     QTest::addColumn<QStringList>("given");
     QTest::addColumn<QStringList>("expected");
-    const QString file = tree_.path() + "/one.wav";
-    const QString folder = tree_.path() + "/Folder With Spaces";
+    const QString file = tree_.root() + "/one.wav";
+    const QString folder = tree_.root() + "/Folder With Spaces";
     // The folder is walked with "*.*": every file of the tree, not only WAV files, the folder's
     // own files before those of its sub-folders.
     const QStringList walked = {folder + "/Grüße ♪ 1.wav", folder + "/notes.txt",
@@ -74,7 +53,7 @@ void OpenWithTest::pathsAreAdded() {
     FormFixture fixture;
     fixture.dialogs().clear();
     OpenWith::addPaths(fixture.form(), given);
-    QStringList got = rows(fixture.form());
+    QStringList got = rowTexts(fixture.form().fileList());
     // Files of one folder come in the order the file system lists them.
     const auto folderPart = [](QStringList list) {
         std::sort(list.begin(), list.end());
@@ -93,11 +72,11 @@ void OpenWithTest::pathsAreAdded() {
 void OpenWithTest::missingPathsAreListedInOneMessage() {
     FormFixture fixture;
     fixture.dialogs().clear();
-    const QString file = tree_.path() + "/one.wav";
-    const QString gone1 = tree_.path() + "/gone ♪.wav";
-    const QString gone2 = tree_.path() + "/no such folder";
+    const QString file = tree_.root() + "/one.wav";
+    const QString gone1 = tree_.root() + "/gone ♪.wav";
+    const QString gone2 = tree_.root() + "/no such folder";
     OpenWith::addPaths(fixture.form(), {gone1, file, gone2});
-    QCOMPARE(rows(fixture.form()), QStringList{file});
+    QCOMPARE(rowTexts(fixture.form().fileList()), QStringList{file});
     const auto messages = fixture.dialogs().messages();
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages.first().text.contains(gone1));
@@ -108,15 +87,15 @@ void OpenWithTest::missingPathsAreListedInOneMessage() {
 
 void OpenWithTest::argumentsBecomeAbsolutePaths() {
     const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(tree_.path()));
+    QVERIFY(QDir::setCurrent(tree_.root()));
     QByteArray program("tonvale"), relative("one.wav"), absolute("/tmp/x y.wav"), empty("");
     QByteArray unicode = QFile::encodeName(QStringLiteral("Grüße.wav"));
     char* argv[] = {program.data(),  relative.data(), empty.data(),
                     absolute.data(), unicode.data(),  nullptr};
     const QStringList paths = OpenWith::pathsFromArguments(5, argv);
     QDir::setCurrent(previous);
-    QCOMPARE(paths, (QStringList{tree_.path() + "/one.wav", "/tmp/x y.wav",
-                                 tree_.path() + QStringLiteral("/Grüße.wav")}));
+    QCOMPARE(paths, (QStringList{tree_.root() + "/one.wav", "/tmp/x y.wav",
+                                 tree_.root() + QStringLiteral("/Grüße.wav")}));
 }
 
 QTEST_MAIN(OpenWithTest)

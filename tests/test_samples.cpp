@@ -7,6 +7,7 @@
 #include "conversion/Scramble.h"
 #include "intake/FileList.h"
 #include "settings/Settings.h"
+#include "support/FileTree.h"
 #include "support/FormFixture.h"
 
 namespace {
@@ -19,14 +20,6 @@ void makeFile(const QString& path) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("RIFF");
-}
-
-QStringList rows(Form1& form) {
-    QStringList texts;
-    for (int row = 1; row <= form.fileList().rowCount(); ++row) {
-        texts << form.fileList().rowText(row);
-    }
-    return texts;
 }
 
 QString recorded() {
@@ -139,7 +132,7 @@ void SamplesTest::loadingAddsEachExistingFileOnceAndAlwaysAsks() {
     f->fileList().AppendFileRow(samples + QStringLiteral("ONE.wav"));
 
     QTest::mouseClick(f->PushButton5, Qt::LeftButton);
-    QStringList added = rows(f.form()).mid(1);
+    QStringList added = rowTexts(f.form().fileList()).mid(1);
     added.sort();
     QCOMPARE(added, (QStringList{samples + "one.wav", samples + "three.wav"}));
     QTest::mouseClick(f->PushButton5, Qt::LeftButton);
@@ -190,7 +183,7 @@ void SamplesTest::garbageRecordAddsNothing() {
     Settings::write(QStringLiteral("Snapshot"),
                     ScrambleText(QStringLiteral("junk|") + existing, kScrambleKey));
     QTest::mouseClick(f->PushButton5, Qt::LeftButton);
-    QCOMPARE(rows(f.form()), QStringList{existing});
+    QCOMPARE(rowTexts(f.form().fileList()), QStringList{existing});
     for (const auto& box : f.dialogs().messages()) {
         QCOMPARE(box.text, kQuestion);  // no error box on the way
     }

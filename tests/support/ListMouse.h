@@ -8,17 +8,14 @@
 #include "app/Form1.h"
 #include "intake/FileList.h"
 #include "intake/FileListModel.h"
+#include "support/FileTree.h"
 
 // The list as a user works it: its rows, and real presses, moves and releases on its viewport
 // at the middle of a row (rows numbered from 1) or on the empty space below the last row.
 namespace ListMouse {
 
 inline QStringList rows(Form1& form) {
-    QStringList texts;
-    for (int row = 1; row <= form.fileList().rowCount(); ++row) {
-        texts << form.fileList().rowText(row);
-    }
-    return texts;
+    return rowTexts(form.fileList());
 }
 
 inline void fill(Form1& form, const QStringList& texts) {
