@@ -22,27 +22,27 @@ namespace {
 
 constexpr int kHiddenWindow = 0;
 
-// Converts one file and says why it did not convert, or nothing when it did.
-QString convertOne(const QString& converter, const QString& source, const QString& output,
-                   TextProgressBar* bar) {
+// Converts one file; a file that did not convert, or converted with a complaint, goes into the
+// report.
+void convertOne(const QString& converter, const QString& source, const QString& output,
+                TextProgressBar* bar, FailureReport& report) {
     Shell32::RunDetails details;
     const int result = Shell32::RunAndWait(
-        {converter, Converter::Argument(source), Converter::Argument(output)}, kHiddenWindow,
-        bar, bar->text(), bar->value(), bar->maximum(), &details);
+        {converter, Converter::Argument(source), Converter::Argument(output)}, kHiddenWindow, bar,
+        bar->text(), bar->value(), bar->maximum(), &details);
+    const QString complaint = FailureReport::firstLine(details.errorOutput);
     if (details.startError != 0) {
-        return QStringLiteral("the converter could not be started (%1)")
-            .arg(QString::fromLocal8Bit(std::strerror(details.startError)));
+        report.add(source, QStringLiteral("the converter could not be started (%1)")
+                               .arg(QString::fromLocal8Bit(std::strerror(details.startError))));
+    } else if (result != 0) {
+        report.add(source, complaint.isEmpty()
+                               ? QStringLiteral("the converter ended with code %1").arg(result)
+                               : complaint);
+    } else if (!IsExistingFile(output)) {
+        report.add(source, QStringLiteral("the converter made no output file"));
+    } else if (!complaint.isEmpty()) {
+        report.addWarning(source, complaint);
     }
-    if (result != 0) {
-        const QString complaint = FailureReport::firstLine(details.errorOutput);
-        return complaint.isEmpty()
-                   ? QStringLiteral("the converter ended with code %1").arg(result)
-                   : complaint;
-    }
-    if (!IsExistingFile(output)) {
-        return QStringLiteral("the converter made no output file");
-    }
-    return {};
 }
 
 }  // namespace
@@ -114,12 +114,7 @@ void PushButton2_Click(Form1& form) {
             continue;
         }
         trap(130, [&] { DeleteFileQuietly(output); });
-        trap(132, [&] {
-            const QString reason = convertOne(converter, source, output, bar);
-            if (!reason.isEmpty()) {
-                failures.add(source, reason);
-            }
-        });
+        trap(132, [&] { convertOne(converter, source, output, bar, failures); });
     }
 
     trap(134, [&] { form.setMousePointer(MousePointer::kDefault); });

@@ -6,20 +6,40 @@ void FailureReport::add(const QString& source, const QString& reason) {
     failures_.append({source, reason});
 }
 
+void FailureReport::addWarning(const QString& source, const QString& warning) {
+    warnings_.append({source, warning});
+}
+
+namespace {
+
+QString section(const QString& heading, const auto& entries) {
+    QString text = QStringLiteral("\r\n\r\n") + heading;
+    for (qsizetype i = 0; i < entries.size() && i < FailureReport::kListed; ++i) {
+        text +=
+            QStringLiteral("\r\n") + entries[i].source + QStringLiteral(": ") + entries[i].reason;
+    }
+    if (entries.size() > FailureReport::kListed) {
+        text += QStringLiteral("\r\nand %1 more").arg(entries.size() - FailureReport::kListed);
+    }
+    return text;
+}
+
+}  // namespace
+
 QString FailureReport::doneText() const {
     QString text = QStringLiteral("Done.");
-    if (failures_.isEmpty()) {
-        return text;
+    if (!failures_.isEmpty()) {
+        text += section(failures_.size() == 1
+                            ? QStringLiteral("1 file was not converted:")
+                            : QStringLiteral("%1 files were not converted:").arg(failures_.size()),
+                        failures_);
     }
-    text += failures_.size() == 1
-                ? QStringLiteral("\r\n\r\n1 file was not converted:")
-                : QStringLiteral("\r\n\r\n%1 files were not converted:").arg(failures_.size());
-    for (qsizetype i = 0; i < failures_.size() && i < kListed; ++i) {
-        text += QStringLiteral("\r\n") + failures_[i].source + QStringLiteral(": ") +
-                failures_[i].reason;
-    }
-    if (failures_.size() > kListed) {
-        text += QStringLiteral("\r\nand %1 more").arg(failures_.size() - kListed);
+    if (!warnings_.isEmpty()) {
+        text += section(
+            warnings_.size() == 1
+                ? QStringLiteral("1 file was converted with a warning:")
+                : QStringLiteral("%1 files were converted with a warning:").arg(warnings_.size()),
+            warnings_);
     }
     return text;
 }

@@ -40,8 +40,7 @@ void creep(TextProgressBar* progress, int counter, int progressValue, int partCo
     const double step = roundHalfEven(share / kCreepStepsPerPart);
     const double limit = roundHalfEven(share + progressValue - step);
     const double position =
-        static_cast<double>((counter - kPollsBeforeNotice) / kPollsPerCreep) * step +
-        progressValue;
+        static_cast<double>((counter - kPollsBeforeNotice) / kPollsPerCreep) * step + progressValue;
     progress->setValue(static_cast<int>(position >= limit ? limit : position));
 }
 
@@ -95,8 +94,8 @@ int RunAndWait(const QStringList& commandLine, std::optional<int> windowStyle,
                 if (!progressText.isEmpty()) {
                     text += QLatin1String(", ");
                 }
-                text += QLatin1String("Please wait.. ") +
-                        QString::number(counter - kPollsBeforeNotice);
+                text +=
+                    QLatin1String("Please wait.. ") + QString::number(counter - kPollsBeforeNotice);
                 progress->setText(text);
                 if ((counter - kPollsBeforeNotice) % kPollsPerCreep == 0) {
                     creep(progress, counter, progressValue, partCount);
