@@ -1,0 +1,92 @@
+// 200 one-second stereo WAV files converted through the program's own run, against a plain
+// loop that starts sox once per file on the same files. Goal: ratio at most 1.10, which the
+// 100 ms poll would miss badly if each file waited out a full poll.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "app/Form1.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFiles = 200;
+constexpr int kRounds = 5;
+
+// CPU seconds this process itself has used (not its children).
+double ownCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double plainLoop(const QString& sox, const QStringList& sources, const QString& outFolder) {
+    const QByteArray program = sox.toLocal8Bit();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < sources.size(); ++i) {
+        QByteArray source = sources[i].toLocal8Bit();
+        QByteArray output = (outFolder + QStringLiteral("/plain-%1.aif").arg(i)).toLocal8Bit();
+        QByteArray name = program;
+        char* argv[] = {name.data(), source.data(), output.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0) {
+            return -1;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    useOffscreenPlatform();
+    QApplication app(argc, argv);
+    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    if (sox.isEmpty()) {
+        std::fprintf(stderr, "sox is not installed\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QStringList sources = makeWavFiles(dir.path(), kFiles, 1.0);
+    Form1 form;
+    form.show();
+
+    // Alternate the two and keep the best of each, so both see the same machine load.
+    double plain = 1e9;
+    double program = 1e9;
+    double programCpu = 1e9;
+    for (int round = 1; round <= kRounds; ++round) {
+        plain = std::min(plain, plainLoop(sox, sources, dir.path()));
+        QElapsedTimer clock;
+        const double cpuBefore = ownCpuSeconds();
+        clock.start();
+        if (!convertThroughWindow(form, sources, dir.path())) {
+            std::fprintf(stderr, "the run did not convert every file\n");
+            return 1;
+        }
+        program = std::min(program, static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        programCpu = std::min(programCpu, ownCpuSeconds() - cpuBefore);
+    }
+    const double ratio = program / plain;
+    std::printf("%d one-second stereo files, best of %d rounds\n", kFiles, kRounds);
+    std::printf("plain sox loop : %.3f s (%.1f ms per file)\n", plain, plain * 1000 / kFiles);
+    std::printf("program's run  : %.3f s (%.1f ms per file)\n", program, program * 1000 / kFiles);
+    std::printf("program's own CPU time during its run: %.3f s (%.2f ms per file)\n", programCpu,
+                programCpu * 1000 / kFiles);
+    std::printf("ratio          : %.3f (goal <= 1.10) %s\n", ratio,
+                ratio <= 1.10 ? "PASS" : "FAIL");
+    return ratio <= 1.10 ? 0 : 2;
+}
