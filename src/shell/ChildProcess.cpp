@@ -10,11 +10,12 @@
 #include <unistd.h>
 
 #include <QEventLoop>
-#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
 #include <vector>
+
+#include "paths/PathHelpers.h"
 
 extern char** environ;
 
@@ -64,7 +65,7 @@ int ChildProcess::start(const QStringList& arguments) {
     std::vector<QByteArray> native;
     native.reserve(static_cast<size_t>(arguments.size()));
     for (const QString& argument : arguments) {
-        native.push_back(QFile::encodeName(argument));
+        native.push_back(nativePath(argument));
     }
     std::vector<char*> argv;
     for (QByteArray& argument : native) {
