@@ -118,6 +118,8 @@ private slots:
     void sourceIsNeverItsOwnOutput_data();
     void sourceIsNeverItsOwnOutput();
     void manyFailuresAreCounted();
+    void converterFailures_data();
+    void converterFailures();
     void unwritableOutputFolder();
     void closingDuringARunLeavesTheConverterToFinish();
     void converterArguments_data();
@@ -538,6 +540,53 @@ void ConversionTest::manyFailuresAreCounted() {
     QVERIFY(report.contains(QStringLiteral("missing20.wav: ")));
     QVERIFY(!report.contains(QStringLiteral("missing21.wav")));
     QVERIFY(report.endsWith(QStringLiteral("\r\nand 3 more")));
+}
+
+void ConversionTest::converterFailures_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cannot start") << QByteArray("#!/nonexistent/interpreter\n")
+                                  << "the converter could not be started (No such file or "
+                                     "directory)";
+    QTest::newRow("ends well, makes nothing")
+        << QByteArray("#!/bin/sh\nexit 0\n") << "the converter made no output file";
+    QTest::newRow("fails without a word")
+        << QByteArray("#!/bin/sh\nexit 3\n") << "the converter ended with code 3";
+    QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -KILL $$\n")
+                            << "the converter ended with code 137";
+}
+
+// A converter on PATH that fails in each way the run can see: every row is reported and the
+// run still ends with its "Done." box.
+void ConversionTest::converterFailures() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QTemporaryDir bin;
+    QFile fake(bin.filePath(QStringLiteral("sox")));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write(script);
+    fake.close();
+    QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString a = makeWav(dir.path(), QStringLiteral("a.wav"));
+    const QString b = makeWav(dir.path(), QStringLiteral("b.wav"));
+    const QByteArray before = fileHash(a);
+    FormFixture f;
+    chooseBeside(f.form());
+    f->fileList().AppendFileRow(a);
+    f->fileList().AppendFileRow(b);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    start(f.form());
+    qputenv("PATH", path);
+    QCOMPARE(messageTexts(f.dialogs()),
+             QStringList{QStringLiteral("Done.\r\n\r\n2 files were not converted:\r\n") + a +
+                         QStringLiteral(": ") + reason + QStringLiteral("\r\n") + b +
+                         QStringLiteral(": ") + reason});
+    QCOMPARE(f.dialogs().messages().first().icon, MsgIcon::Warning);
+    QCOMPARE(fileHash(a), before);
+    QCOMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QVERIFY(!f->IsConverting);
 }
 
 // Run as an unprivileged user (root writes anywhere): the row whose folder cannot be written
