@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -164,10 +166,12 @@ void ChildProcess::close() {
 }
 
 QString ChildProcess::errorOutput() const {
-    if (errorFile_ < 0) {
+    struct stat info {};
+    if (errorFile_ < 0 || ::fstat(errorFile_, &info) != 0 || info.st_size <= 0) {
         return {};
     }
-    QByteArray text(64 * 1024, Qt::Uninitialized);
+    constexpr off_t kLongest = 64 * 1024;
+    QByteArray text(static_cast<qsizetype>(std::min(info.st_size, kLongest)), Qt::Uninitialized);
     const ssize_t n = ::pread(errorFile_, text.data(), static_cast<size_t>(text.size()), 0);
     text.resize(n > 0 ? n : 0);
     return QString::fromLocal8Bit(text);
