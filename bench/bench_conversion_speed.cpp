@@ -4,13 +4,16 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "app/Form1.h"
@@ -20,7 +23,7 @@ extern char** environ;
 namespace {
 
 constexpr int kFiles = 200;
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 
 // CPU seconds this process itself has used (not its children).
 double ownCpuSeconds() {
@@ -49,6 +52,15 @@ double plainLoop(const QString& sox, const QStringList& sources, const QString& 
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
+// Both start each round from an empty output folder, so neither pays for replacing the
+// other's or its own earlier files.
+QString emptyFolder(const QString& path) {
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    ::sync();
+    return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,29 +76,47 @@ int main(int argc, char** argv) {
     Form1 form;
     form.show();
 
-    // Alternate the two and keep the best of each, so both see the same machine load.
+    // Each round times both, in alternating order, so the two see the same load of a shared
+    // machine; the median of the rounds' ratios is the result.
+    std::vector<double> ratios;
     double plain = 1e9;
     double program = 1e9;
     double programCpu = 1e9;
     for (int round = 1; round <= kRounds; ++round) {
-        plain = std::min(plain, plainLoop(sox, sources, dir.path()));
-        QElapsedTimer clock;
-        const double cpuBefore = ownCpuSeconds();
-        clock.start();
-        if (!convertThroughWindow(form, sources, dir.path())) {
-            std::fprintf(stderr, "the run did not convert every file\n");
-            return 1;
+        double plainTime = 0;
+        double programTime = 0;
+        for (int half = 0; half < 2; ++half) {
+            if ((round + half) % 2 == 0) {
+                plainTime =
+                    plainLoop(sox, sources, emptyFolder(dir.filePath(QStringLiteral("plain"))));
+                continue;
+            }
+            const QString outFolder = emptyFolder(dir.filePath(QStringLiteral("program")));
+            QElapsedTimer clock;
+            const double cpuBefore = ownCpuSeconds();
+            clock.start();
+            if (!convertThroughWindow(form, sources, outFolder)) {
+                std::fprintf(stderr, "the run did not convert every file\n");
+                return 1;
+            }
+            programTime = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            programCpu = std::min(programCpu, ownCpuSeconds() - cpuBefore);
         }
-        program = std::min(program, static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        programCpu = std::min(programCpu, ownCpuSeconds() - cpuBefore);
+        plain = std::min(plain, plainTime);
+        program = std::min(program, programTime);
+        ratios.push_back(programTime / plainTime);
+        std::printf("round %d: plain %.3f s, program %.3f s, ratio %.3f\n", round, plainTime,
+                    programTime, ratios.back());
     }
-    const double ratio = program / plain;
-    std::printf("%d one-second stereo files, best of %d rounds\n", kFiles, kRounds);
-    std::printf("plain sox loop : %.3f s (%.1f ms per file)\n", plain, plain * 1000 / kFiles);
-    std::printf("program's run  : %.3f s (%.1f ms per file)\n", program, program * 1000 / kFiles);
-    std::printf("program's own CPU time during its run: %.3f s (%.2f ms per file)\n", programCpu,
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
+    std::printf("%d one-second stereo files, %d rounds\n", kFiles, kRounds);
+    std::printf("plain sox loop, best : %.3f s (%.2f ms per file)\n", plain, plain * 1000 / kFiles);
+    std::printf("program's run, best  : %.3f s (%.2f ms per file)\n", program,
+                program * 1000 / kFiles);
+    std::printf("program's own CPU time in its run: %.3f s (%.2f ms per file)\n", programCpu,
                 programCpu * 1000 / kFiles);
-    std::printf("ratio          : %.3f (goal <= 1.10) %s\n", ratio,
+    std::printf("ratio, median of rounds: %.3f (goal <= 1.10) %s\n", ratio,
                 ratio <= 1.10 ? "PASS" : "FAIL");
     return ratio <= 1.10 ? 0 : 2;
 }

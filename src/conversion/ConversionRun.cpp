@@ -45,6 +45,14 @@ void convertOne(const QString& converter, const QString& source, const QString& 
     }
 }
 
+// QProgressBar repaints at once when its value changes; the file's value and text are shown
+// together by the yield that follows them, in one paint instead of two.
+void setValueForNextPaint(TextProgressBar* bar, int value) {
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+}
+
 }  // namespace
 
 void PushButton2_Click(Form1& form) {
@@ -95,7 +103,9 @@ void PushButton2_Click(Form1& form) {
         }
         QString source;
         trap(118, [&] { source = form.fileList().rowText(i); });
-        trap(120, [&] { bar->setValue(static_cast<int>(static_cast<double>(i) / count * 100)); });
+        trap(120, [&] {
+            setValueForNextPaint(bar, static_cast<int>(static_cast<double>(i) / count * 100));
+        });
         trap(122, [&] { bar->setText(QStringLiteral("Processing: ") + FileNameOfPath(source)); });
         trap(124, [] { QCoreApplication::processEvents(); });
         QString output;
