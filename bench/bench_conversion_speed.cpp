@@ -74,7 +74,12 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QStringList sources = makeWavFiles(dir.path(), kFiles, 1.0);
     Form1 form;
-    form.show();
+    // TONVALE_BENCH_HIDDEN=1 leaves the window unshown, to tell the cost of painting the bar
+    // from the rest of the program's work per file.
+    const bool hidden = qEnvironmentVariableIsSet("TONVALE_BENCH_HIDDEN");
+    if (!hidden) {
+        form.show();
+    }
 
     // Each round times both, in alternating order, so the two see the same load of a shared
     // machine; the median of the rounds' ratios is the result.
@@ -110,12 +115,14 @@ int main(int argc, char** argv) {
     }
     std::sort(ratios.begin(), ratios.end());
     const double ratio = ratios[ratios.size() / 2];
-    std::printf("%d one-second stereo files, %d rounds\n", kFiles, kRounds);
+    std::printf("%d one-second stereo files, %d rounds, window %s\n", kFiles, kRounds,
+                hidden ? "hidden" : "shown");
     std::printf("plain sox loop, best : %.3f s (%.2f ms per file)\n", plain, plain * 1000 / kFiles);
     std::printf("program's run, best  : %.3f s (%.2f ms per file)\n", program,
                 program * 1000 / kFiles);
     std::printf("program's own CPU time in its run: %.3f s (%.2f ms per file)\n", programCpu,
                 programCpu * 1000 / kFiles);
+    std::printf("added per file, best times: %.2f ms\n", (program - plain) * 1000 / kFiles);
     std::printf("ratio, median of rounds: %.3f (goal <= 1.10) %s\n", ratio,
                 ratio <= 1.10 ? "PASS" : "FAIL");
     return ratio <= 1.10 ? 0 : 2;
