@@ -110,6 +110,7 @@ private slots:
     void progressPerFile();
     void outputChoiceIsReadForEachFile();
     void secondClickDuringARunDoesNothing();
+    void rowsRemovedDuringARunAreLeftOut();
     void refusals_data();
     void refusals();
     void besideOptionIgnoresTheFolderText();
@@ -309,6 +310,32 @@ void ConversionTest::secondClickDuringARunDoesNothing() {
     QCOMPARE(changes, 3);  // 50, 100, 0: no second run
     QCOMPARE(messageTexts(f.dialogs()), QStringList{QStringLiteral("Done.")});
     QVERIFY(!f->IsConverting);
+}
+
+// Rows that are gone when their turn comes are not converted, and no output path is made up for
+// them (an empty row would name "<folder>/.aif", which must not be deleted).
+void ConversionTest::rowsRemovedDuringARunAreLeftOut() {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("out"));
+    const QString bystander = dir.filePath(QStringLiteral("out/.aif"));
+    QFile file(bystander);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    FormFixture f;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        f->fileList().AppendFileRow(makeWav(dir.path(), QLatin1String(name)));
+    }
+    chooseFolder(f.form(), dir.filePath(QStringLiteral("out")));
+    connect(f->ProgressBar1, &QProgressBar::valueChanged, f.operator->(), [&](int value) {
+        if (value == 33) {
+            f->fileList().clear();
+        }
+    });
+    start(f.form());
+    QCOMPARE(messageTexts(f.dialogs()), QStringList{QStringLiteral("Done.")});
+    QVERIFY(IsExistingFile(dir.filePath(QStringLiteral("out/a.aif"))));
+    QVERIFY(!PathExists(dir.filePath(QStringLiteral("out/b.aif"))));
+    QVERIFY(PathExists(bystander));
 }
 
 void ConversionTest::refusals_data() {
