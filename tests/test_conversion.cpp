@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app/MousePointer.h"
+#include "app/OutputDestination.h"
 #include "app/TextProgressBar.h"
 #include "conversion/Converter.h"
 #include "conversion/OutputPath.h"
@@ -114,6 +115,7 @@ private slots:
     void refusals_data();
     void refusals();
     void besideOptionIgnoresTheFolderText();
+    void neitherOptionConvertsNothingAndSaysSo();
     void existingOutputIsReplaced();
     void badInputIsReportedAndTheRestConverts();
     void sourceIsNeverItsOwnOutput_data();
@@ -403,6 +405,23 @@ void ConversionTest::besideOptionIgnoresTheFolderText() {
     start(f.form());
     QCOMPARE(messageTexts(f.dialogs()), QStringList{QStringLiteral("Done.")});
     QVERIFY(IsExistingFile(dir.filePath(QStringLiteral("a.aif"))));
+}
+
+// The settings can leave both options cleared; with an existing folder text the run is
+// accepted, and each row is reported instead of going anywhere.
+void ConversionTest::neitherOptionConvertsNothingAndSaysSo() {
+    QTemporaryDir dir;
+    FormFixture f;
+    const QString a = makeWav(dir.path(), QStringLiteral("a.wav"));
+    f->fileList().AppendFileRow(a);
+    f->Text1->setText(dir.path());
+    OutputDestination::setOptionSelected(f->Option1, false);
+    OutputDestination::setOptionSelected(f->Option2, false);
+    start(f.form());
+    QCOMPARE(messageTexts(f.dialogs()),
+             QStringList{QStringLiteral("Done.\r\n\r\n1 file was not converted:\r\n") + a +
+                         QStringLiteral(": no place for the results is chosen")});
+    QVERIFY(!PathExists(dir.filePath(QStringLiteral("a.aif"))));
 }
 
 // Two rows with one name go to one folder: the second replaces the first's output, and an
