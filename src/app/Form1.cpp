@@ -22,6 +22,7 @@
 #include "app/Skin.h"
 #include "app/TextProgressBar.h"
 #include "app/Twips.h"
+#include "conversion/ConversionRun.h"
 #include "conversion/SampleFiles.h"
 #include "intake/AddFilesDialog.h"
 #include "intake/AddFolderButton.h"
@@ -327,7 +328,9 @@ void Form1::homePageChance() {
 void Form1::PushButton1_Click() {
     AddFilesByDialog(*this);
 }
-void Form1::PushButton2_Click() {}
+void Form1::PushButton2_Click() {
+    ::PushButton2_Click(*this);
+}
 void Form1::PushButton3_Click() {
     AddAllFilesInFolder(*this);
 }

@@ -65,6 +65,9 @@ public:
     std::function<double()> randomSource;
     std::function<void()> endProcess;
 
+    // True while a conversion run is under way; refuses a second one.
+    bool IsConverting = false;
+
     // Command handlers.
     void PushButton1_Click();
     void PushButton2_Click();

@@ -1,0 +1,24 @@
+#include "conversion/Converter.h"
+
+#include <QStandardPaths>
+
+namespace Converter {
+
+QString Find() {
+    return QStandardPaths::findExecutable(QStringLiteral("sox"));
+}
+
+QString missingMessage() {
+    return QStringLiteral(
+        "The sound converter program \"sox\" was not found, so nothing was converted.\r\n"
+        "Please install the Debian package \"sox\" (sudo apt install sox) and try again.");
+}
+
+QString Argument(const QString& path) {
+    if (path.startsWith(QLatin1Char('/'))) {
+        return path;
+    }
+    return QStringLiteral("./") + path;
+}
+
+}  // namespace Converter

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The converter is the system's SoX program, looked up on PATH when a run starts; nothing is
+// written to or deleted from the temporary folder for it.
+namespace Converter {
+
+// The full path of "sox" on PATH, or empty when it is not installed.
+QString Find();
+
+// The refusal shown when it is missing.
+QString missingMessage();
+
+// A path as the converter must receive it: SoX reads a name starting with "-" as an option
+// (or "-" as standard input/output), one starting with "|" as a command to run, and "http:" or
+// "ftp:" names as addresses to fetch. An absolute path is none of these; a relative one is
+// given a leading "./", which names the same file.
+QString Argument(const QString& path);
+
+}  // namespace Converter

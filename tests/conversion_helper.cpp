@@ -1,0 +1,61 @@
+// Runs one conversion in a process of its own, for the tests that need a separate program: as
+// another user (permissions), or one that is closed in the middle of a run.
+//
+//   conversion_helper run <option 1|2> <folder> <row>...
+//       clicks "Start Converting" and prints each box's text, one per line (newlines as "\n").
+//   conversion_helper close-during-run <option 1|2> <folder> <row>...
+//       closes the window while the first file converts, with the program's own ending.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/Form1.h"
+#include "app/TextProgressBar.h"
+#include "intake/FileList.h"
+#include "shell/ScriptedDialogs.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 4) {
+        std::fprintf(stderr, "usage: %s run|close-during-run 1|2 folder row...\n", argv[0]);
+        return 2;
+    }
+    ScopedScriptedDialogs scripted;
+    Form1 form;
+    if (arguments[2] == QLatin1String("2")) {
+        form.Option2->setChecked(true);
+    } else {
+        form.Option1->setChecked(true);
+    }
+    form.Text1->setText(arguments[3]);
+    for (const QString& row : arguments.mid(4)) {
+        form.fileList().AppendFileRow(row);
+    }
+    form.show();
+
+    if (arguments[1] == QLatin1String("close-during-run")) {
+        auto* watch = new QTimer(&form);
+        QObject::connect(watch, &QTimer::timeout, &form, [&form, watch] {
+            if (form.ProgressBar1->text().startsWith(QLatin1String("Processing: "))) {
+                watch->stop();
+                // Give the converter time to start, then close as a user would.
+                QTimer::singleShot(300, &form, [&form] {
+                    std::printf("closing\n");
+                    std::fflush(stdout);
+                    form.close();
+                });
+            }
+        });
+        watch->start(10);
+    }
+    form.PushButton2->click();
+    for (const ScriptedDialogs::Box& box : scripted->messages()) {
+        QString text = box.text;
+        std::printf("%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1String("\\n"))));
+    }
+    return 0;
+}
