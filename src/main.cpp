@@ -9,6 +9,7 @@ int main(int argc, char* argv[]) {
     if (!Startup::displayAvailable()) {
         return Startup::reportNoDisplay();
     }
+    Startup::restoreChildSignal();
     QApplication app(argc, argv);
     const QStringList opened = OpenWith::pathsFromArguments(argc, argv);
     Form1 form;

@@ -463,6 +463,16 @@ void ConversionTest::badInputIsReportedAndTheRestConverts() {
     good << makeWav(folder, QStringLiteral("|echo piped.wav"));
     good << makeWav(folder, QStringLiteral("100% %s %n.wav"));
     good << makeWav(folder, QStringLiteral("good last.wav"));
+    // Names that SoX would otherwise read as patterns matching their neighbours.
+    good << makeWav(folder, QStringLiteral("take*.wav"));
+    good << makeWav(folder, QStringLiteral("take1.wav"));
+    good << makeWav(folder, QStringLiteral("q?.wav"));
+    good << makeWav(folder, QStringLiteral("q1.wav"));
+    good << makeWav(folder, QStringLiteral("mix{1,2}.wav"));
+    good << makeWav(folder, QStringLiteral("mix1.wav"));
+    good << makeWav(folder, QStringLiteral("mix2.wav"));
+    good << makeWav(folder, QStringLiteral("[ab].wav"));
+    good << makeWav(folder, QStringLiteral("a.wav"));
 
     const QString full = makeWav(folder, QStringLiteral("full.wav"), 1.0);
     const QString truncated = dir.filePath(QStringLiteral("truncated.wav"));
@@ -492,8 +502,9 @@ void ConversionTest::badInputIsReportedAndTheRestConverts() {
 
     FormFixture f;
     chooseBeside(f.form());
-    const QStringList rows = {good[0], truncated, good[1], empty,   good[2], text,
-                              good[3], deleted,   good[4], good[5], good[6], good[7]};
+    QStringList rows = {good[0], truncated, good[1], empty,   good[2], text,
+                        good[3], deleted,   good[4], good[5], good[6], good[7]};
+    rows += good.mid(8);
     for (const QString& row : rows) {
         f->fileList().AppendFileRow(row);
     }

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <csignal>
 
 #include "app/TextProgressBar.h"
 #include "shell/AppError.h"
@@ -42,6 +43,8 @@ private slots:
     void noticeAndCreep_data();
     void noticeAndCreep();
     void zeroPartCountFailsAtTheFirstCreep();
+    void nestedLoopAfterTheEndStaysQuiet();
+    void endsWhenTheSystemReapsTheProgram();
 };
 
 void RunAndWaitTest::windowStyle_data() {
@@ -182,6 +185,43 @@ void RunAndWaitTest::zeroPartCountFailsAtTheFirstCreep() {
     QTRY_VERIFY_WITH_TIMEOUT(
         (RunAndWait({QStringLiteral("/bin/true")}, 0, nullptr, QString(), 0, 100), noZombies()),
         10000);
+}
+
+// A dialog opened during the wait runs its own event loop inside it. Once the program has
+// ended, that loop must not be woken over and over by the ended program's handle.
+void RunAndWaitTest::nestedLoopAfterTheEndStaysQuiet() {
+    QTemporaryDir dir;
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    int wakeUps = -1;
+    QTimer::singleShot(10, [&] {
+        QFile(stop).open(QIODevice::WriteOnly);
+        QThread::msleep(200);  // the program sees the file and ends
+        struct Counter : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                count += event->type() == QEvent::SockAct ? 1 : 0;
+                return false;
+            }
+        } counter;
+        QCoreApplication::instance()->installEventFilter(&counter);
+        QEventLoop dialog;
+        QTimer::singleShot(100, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        QCoreApplication::instance()->removeEventFilter(&counter);
+        wakeUps = counter.count;
+    });
+    QCOMPARE(RunAndWait(waitForFile(stop), 0, nullptr, QString(), 0, 100), 0);
+    QVERIFY2(wakeUps >= 0 && wakeUps <= 2, qPrintable(QString::number(wakeUps)));
+    QVERIFY(noZombies());
+}
+
+// Started with SIGCHLD ignored, the system reaps the program itself; the wait still ends.
+void RunAndWaitTest::endsWhenTheSystemReapsTheProgram() {
+    setPollInterval(5);
+    std::signal(SIGCHLD, SIG_IGN);
+    const int result = RunAndWait({QStringLiteral("/bin/true")}, 0, nullptr, QString(), 0, 100);
+    std::signal(SIGCHLD, SIG_DFL);
+    QCOMPARE(result, 0);
 }
 
 QTEST_MAIN(RunAndWaitTest)

@@ -16,7 +16,7 @@ constexpr int kListedAtMost = 20;
 
 QString skippedMessage(const QStringList& skipped) {
     QString text = QStringLiteral(
-        "These files or folders could not be found and were not added to the list:\r");
+        "These were not added to the list, because no file or folder of that name was found:\r");
     for (int i = 0; i < skipped.size() && i < kListedAtMost; ++i) {
         text += QLatin1Char('\r') + skipped.at(i);
     }

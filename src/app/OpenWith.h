@@ -8,12 +8,14 @@ class Form1;
 // "Open With" or a drop on the launcher. They join the list just as a drop on the list would.
 namespace OpenWith {
 
-// The paths in argv[1..] (after the toolkit took its own options), decoded as file names so
-// that a name that is not valid UTF-8 keeps its bytes; relative paths are made absolute.
+// The paths in argv[1..] (after the toolkit took its own options), decoded as file names;
+// relative paths are made absolute. A name that is not valid UTF-8 cannot be kept as text, so
+// it names nothing that exists and is reported as skipped.
 QStringList pathsFromArguments(int argc, char* argv[]);
 
 // Adds the paths like a drop: files as rows unchanged, folders walked with "*.*". The paths
-// that do not exist are skipped and listed in one message.
+// that name no file or folder (missing, or a device, pipe or socket) are skipped and listed in
+// one message.
 void addPaths(Form1& form, const QStringList& paths);
 
 }  // namespace OpenWith

@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include <csignal>
+
 #include <QtGlobal>
 #include <cstdio>
 
@@ -18,6 +20,10 @@ int reportNoDisplay() {
         "Start it from a desktop session, or over SSH with X forwarding (ssh -X).\n",
         stderr);
     return 1;
+}
+
+void restoreChildSignal() {
+    std::signal(SIGCHLD, SIG_DFL);
 }
 
 }  // namespace Startup

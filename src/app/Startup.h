@@ -7,4 +7,7 @@ namespace Startup {
 bool displayAvailable();
 // Prints the plain message and returns the exit code.
 int reportNoDisplay();
+// Undoes an ignored SIGCHLD inherited from whatever started the program: with it, the system
+// would reap each converter itself and its exit status would be lost.
+void restoreChildSignal();
 }  // namespace Startup

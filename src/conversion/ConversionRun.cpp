@@ -27,9 +27,9 @@ constexpr int kHiddenWindow = 0;
 void convertOne(const QString& converter, const QString& source, const QString& output,
                 TextProgressBar* bar, FailureReport& report) {
     Shell32::RunDetails details;
-    const int result = Shell32::RunAndWait(
-        {converter, Converter::Argument(source), Converter::Argument(output)}, kHiddenWindow, bar,
-        bar->text(), bar->value(), bar->maximum(), &details);
+    const int result =
+        Shell32::RunAndWait(Converter::CommandLine(converter, source, output), kHiddenWindow, bar,
+                            bar->text(), bar->value(), bar->maximum(), &details);
     const QString complaint = FailureReport::firstLine(details.errorOutput);
     if (details.startError != 0) {
         report.add(source, QStringLiteral("the converter could not be started (%1)")

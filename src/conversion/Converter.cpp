@@ -21,4 +21,8 @@ QString Argument(const QString& path) {
     return QStringLiteral("./") + path;
 }
 
+QStringList CommandLine(const QString& converter, const QString& source, const QString& output) {
+    return {converter, QStringLiteral("--no-glob"), Argument(source), Argument(output)};
+}
+
 }  // namespace Converter

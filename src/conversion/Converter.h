@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The converter is the system's SoX program, looked up on PATH when a run starts; nothing is
 // written to or deleted from the temporary folder for it.
@@ -17,5 +18,10 @@ QString missingMessage();
 // "ftp:" names as addresses to fetch. An absolute path is none of these; a relative one is
 // given a leading "./", which names the same file.
 QString Argument(const QString& path);
+
+// The command line of one conversion. SoX would expand "*", "?", "[...]" and "{a,b}" in an
+// input name into other files and join them all into one output, so the source is marked as a
+// plain name.
+QStringList CommandLine(const QString& converter, const QString& source, const QString& output);
 
 }  // namespace Converter

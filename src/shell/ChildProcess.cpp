@@ -130,6 +130,12 @@ std::optional<int> ChildProcess::exitCode() {
     if (answer == 0) {
         return kStillActive;
     }
+    if (answer < 0 && errno == ECHILD) {
+        // Started with SIGCHLD ignored, the system reaps the converter itself and its status is
+        // gone: it has ended, and the caller's own checks (the output file) decide the rest.
+        ended_ = 0;
+        return ended_;
+    }
     if (answer < 0) {
         return std::nullopt;
     }
@@ -152,7 +158,14 @@ void ChildProcess::waitWithEvents(int milliseconds) {
     std::optional<QSocketNotifier> ending;
     if (pidfd_ >= 0) {
         ending.emplace(static_cast<qintptr>(pidfd_), QSocketNotifier::Read);
-        QObject::connect(&*ending, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        // The handle stays readable once the converter has ended: a dialog opened during the
+        // wait runs its own loop inside this one, and an enabled notifier would fire on every
+        // pass of it.
+        QSocketNotifier* notifier = &*ending;
+        QObject::connect(notifier, &QSocketNotifier::activated, &loop, [notifier, &loop] {
+            notifier->setEnabled(false);
+            loop.quit();
+        });
     }
     timer.start(milliseconds);
     loop.exec();
