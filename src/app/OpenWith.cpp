@@ -5,25 +5,18 @@
 
 #include "app/Form1.h"
 #include "intake/DropIntake.h"
+#include "shell/BoxText.h"
 #include "shell/Dialogs.h"
 
 namespace OpenWith {
 
 namespace {
 
-// A long list of missing paths is cut short so the box still fits on the screen.
-constexpr int kListedAtMost = 20;
-
 QString skippedMessage(const QStringList& skipped) {
-    QString text = QStringLiteral(
-        "These were not added to the list, because no file or folder of that name was found:\r");
-    for (int i = 0; i < skipped.size() && i < kListedAtMost; ++i) {
-        text += QLatin1Char('\r') + skipped.at(i);
-    }
-    if (skipped.size() > kListedAtMost) {
-        text += QStringLiteral("\r... and %1 more.").arg(skipped.size() - kListedAtMost);
-    }
-    return text;
+    return QStringLiteral(
+               "These were not added to the list, because no file or folder of that name was "
+               "found:\r\n") +
+           ListCutShort(skipped);
 }
 
 }  // namespace

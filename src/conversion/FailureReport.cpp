@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "shell/BoxText.h"
+
 void FailureReport::add(const QString& source, const QString& reason) {
     failures_.append({source, reason});
 }
@@ -13,15 +15,11 @@ void FailureReport::addWarning(const QString& source, const QString& warning) {
 namespace {
 
 QString section(const QString& heading, const auto& entries) {
-    QString text = QStringLiteral("\r\n\r\n") + heading;
-    for (qsizetype i = 0; i < entries.size() && i < FailureReport::kListed; ++i) {
-        text +=
-            QStringLiteral("\r\n") + entries[i].source + QStringLiteral(": ") + entries[i].reason;
+    QStringList lines;
+    for (const auto& entry : entries) {
+        lines << entry.source + QStringLiteral(": ") + entry.reason;
     }
-    if (entries.size() > FailureReport::kListed) {
-        text += QStringLiteral("\r\nand %1 more").arg(entries.size() - FailureReport::kListed);
-    }
-    return text;
+    return QStringLiteral("\r\n\r\n") + heading + ListCutShort(lines, FailureReport::kListed);
 }
 
 }  // namespace

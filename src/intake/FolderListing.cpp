@@ -10,6 +10,20 @@
 
 #include "paths/PathHelpers.h"
 
+namespace {
+
+using OpenFolder = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+OpenFolder openFolder(const QByteArray& nativeFolder) {
+    return {::opendir(nativeFolder.constData()), ::closedir};
+}
+
+bool isDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+}  // namespace
+
 bool IsExistingFile(const QString& path) {
     struct stat info {};
     return !path.isEmpty() && ::stat(nativePath(path).constData(), &info) == 0 &&
@@ -26,14 +40,14 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
     const QByteArray nativeFolder = nativePath(prefix);
 
     QStringList names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(nativeFolder.constData()), ::closedir);
+    const OpenFolder dir = openFolder(nativeFolder);
     if (!dir) {
         return names;
     }
     const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {
         const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+        if (isDotOrDotDot(name)) {
             continue;
         }
         if (entry->d_type == DT_DIR) {
@@ -61,8 +75,7 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
 
 SubFolderListing ListSubFolders(const QString& folder) {
     SubFolderListing listing;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(nativePath(folder).constData()),
-                                                  ::closedir);
+    const OpenFolder dir = openFolder(nativePath(folder));
     if (!dir) {
         listing.error = errno;
         return listing;
@@ -76,7 +89,7 @@ SubFolderListing ListSubFolders(const QString& folder) {
             break;
         }
         const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+        if (isDotOrDotDot(name)) {
             continue;
         }
         // Only what may be a folder is asked about: plain files cost nothing here.

@@ -6,7 +6,7 @@
 namespace {
 
 void showUnlessBusy(Form1& form, int pointer) {
-    if (form.mousePointer() == MousePointer::kHourglass) {
+    if (form.isBusy()) {
         return;
     }
     form.setMousePointer(pointer);
