@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "app/Form1.h"
-#include "intake/FileList.h"
+#include "common/FileList.h"
 #include "shell/ScriptedDialogs.h"
 
 QStringList makeWavFiles(const QString& folder, int count, double seconds) {

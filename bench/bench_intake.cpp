@@ -21,7 +21,7 @@
 
 #include "app/Form1.h"
 #include "intake/AddFolder.h"
-#include "intake/FileList.h"
+#include "common/FileList.h"
 #include "shell/ScriptedDialogs.h"
 
 namespace {

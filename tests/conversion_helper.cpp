@@ -14,7 +14,7 @@
 
 #include "app/Form1.h"
 #include "app/TextProgressBar.h"
-#include "intake/FileList.h"
+#include "common/FileList.h"
 #include "shell/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {

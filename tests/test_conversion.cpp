@@ -12,13 +12,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/MousePointer.h"
+#include "common/MousePointer.h"
 #include "app/OutputDestination.h"
 #include "app/TextProgressBar.h"
 #include "conversion/Converter.h"
 #include "conversion/OutputPath.h"
-#include "intake/FileList.h"
-#include "intake/FolderListing.h"
+#include "common/FileList.h"
+#include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "support/FormFixture.h"
 

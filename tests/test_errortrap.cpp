@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "app/Product.h"
-#include "shell/AppError.h"
+#include "core/Product.h"
+#include "core/AppError.h"
 #include "shell/ErrorTrap.h"
 #include "shell/ScriptedDialogs.h"
 

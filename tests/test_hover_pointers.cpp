@@ -6,7 +6,7 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "app/MousePointer.h"
+#include "common/MousePointer.h"
 #include "app/TextProgressBar.h"
 #include "support/FormFixture.h"
 #include "support/ListMouse.h"

@@ -1,7 +1,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "intake/FileList.h"
+#include "common/FileList.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"
 

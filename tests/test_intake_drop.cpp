@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "intake/DropIntake.h"
-#include "intake/FileList.h"
-#include "intake/FolderListing.h"
+#include "common/FileList.h"
+#include "paths/FolderListing.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"
 

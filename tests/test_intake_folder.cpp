@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/MousePointer.h"
+#include "common/MousePointer.h"
 #include "intake/AddFolder.h"
-#include "intake/FileList.h"
-#include "intake/FolderListing.h"
+#include "common/FileList.h"
+#include "paths/FolderListing.h"
 #include "settings/Settings.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"

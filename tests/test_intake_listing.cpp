@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "intake/AddFolder.h"
-#include "intake/FileAttributes.h"
-#include "intake/FolderListing.h"
+#include "paths/FileAttributes.h"
+#include "paths/FolderListing.h"
 #include "support/FileTree.h"
 
 class IntakeListingTest : public QObject {

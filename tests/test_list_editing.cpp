@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/MousePointer.h"
+#include "common/MousePointer.h"
 #include "app/TextProgressBar.h"
 #include "listui/RowReordering.h"
 #include "support/FormFixture.h"

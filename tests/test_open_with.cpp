@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "app/OpenWith.h"
-#include "intake/FileList.h"
+#include "common/FileList.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"
 

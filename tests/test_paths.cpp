@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "paths/PathHelpers.h"
-#include "shell/AppError.h"
+#include "core/AppError.h"
 
 class PathHelpersTest : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "app/MousePointer.h"
+#include "common/MousePointer.h"
 #include "listui/RowReordering.h"
 #include "support/FormFixture.h"
 #include "support/ListMouse.h"

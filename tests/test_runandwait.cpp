@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "app/TextProgressBar.h"
-#include "shell/AppError.h"
+#include "core/AppError.h"
 #include "shell/RunAndWait.h"
 
 using namespace Shell32;

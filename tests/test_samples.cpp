@@ -5,7 +5,7 @@
 
 #include "conversion/SampleFiles.h"
 #include "conversion/Scramble.h"
-#include "intake/FileList.h"
+#include "common/FileList.h"
 #include "settings/Settings.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "settings/Settings.h"
-#include "shell/AppError.h"
+#include "core/AppError.h"
 #include "shell/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 

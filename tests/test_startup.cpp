@@ -10,12 +10,12 @@
 #include <QtTest>
 
 #include "app/AppTitle.h"
-#include "app/MousePointer.h"
-#include "app/Product.h"
+#include "common/MousePointer.h"
+#include "core/Product.h"
 #include "app/TextProgressBar.h"
-#include "intake/FileListModel.h"
+#include "common/FileListModel.h"
 #include "settings/Settings.h"
-#include "shell/AppError.h"
+#include "core/AppError.h"
 #include "shell/ErrorTrap.h"
 #include "support/FormFixture.h"
 

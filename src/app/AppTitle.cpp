@@ -1,6 +1,6 @@
 #include "app/AppTitle.h"
 
-#include "shell/AppError.h"
+#include "core/AppError.h"
 
 QString AppTitleFor(const QString& productName) {
     QString title = productName;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/Product.h"
+#include "core/Product.h"
 
 // Derives the application title from the product name: the name loses its last word, and
 // more words while it is longer than 40 characters. A name without a blank fails.

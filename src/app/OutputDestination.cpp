@@ -8,7 +8,7 @@
 #include "app/Form1.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
-#include "shell/AppError.h"
+#include "core/AppError.h"
 #include "shell/ErrorTrap.h"
 #include "shell/FolderPicker.h"
 

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 
 #include "app/Form1.h"
-#include "app/Product.h"
+#include "core/Product.h"
 #include "paths/PathHelpers.h"
-#include "shell/AppError.h"
+#include "core/AppError.h"
 
 namespace {
 

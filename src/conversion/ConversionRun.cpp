@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "app/Form1.h"
-#include "app/MousePointer.h"
+#include "common/MousePointer.h"
 #include "app/TextProgressBar.h"
 #include "conversion/Converter.h"
 #include "conversion/FailureReport.h"
 #include "conversion/OutputPath.h"
-#include "intake/FileList.h"
-#include "intake/FolderListing.h"
+#include "common/FileList.h"
+#include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"

@@ -2,10 +2,10 @@
 
 #include <QUrl>
 
-#include "app/Product.h"
+#include "core/Product.h"
 #include "conversion/Scramble.h"
-#include "intake/FileList.h"
-#include "intake/FolderListing.h"
+#include "common/FileList.h"
+#include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"

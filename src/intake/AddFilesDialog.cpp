@@ -1,7 +1,7 @@
 #include "intake/AddFilesDialog.h"
 
 #include "app/Form1.h"
-#include "intake/FileList.h"
+#include "common/FileList.h"
 #include "paths/PathHelpers.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <set>
 
-#include "intake/FileAttributes.h"
-#include "intake/FileList.h"
-#include "intake/FolderListing.h"
+#include "paths/FileAttributes.h"
+#include "common/FileList.h"
+#include "paths/FolderListing.h"
 #include "intake/WindowYield.h"
 #include "paths/PathHelpers.h"
 #include "shell/ErrorTrap.h"

@@ -1,7 +1,7 @@
 #include "intake/AddFolderButton.h"
 
 #include "app/Form1.h"
-#include "app/MousePointer.h"
+#include "common/MousePointer.h"
 #include "intake/AddFolder.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"

@@ -8,8 +8,8 @@
 
 #include "app/Form1.h"
 #include "intake/AddFolder.h"
-#include "intake/FileList.h"
-#include "intake/FolderListing.h"
+#include "common/FileList.h"
+#include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 
 namespace {

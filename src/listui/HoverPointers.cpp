@@ -1,7 +1,7 @@
 #include "listui/HoverPointers.h"
 
 #include "app/Form1.h"
-#include "app/MousePointer.h"
+#include "common/MousePointer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTreeView>
 
 #include "app/Form1.h"
-#include "intake/FileList.h"
+#include "common/FileList.h"
 #include "shell/ErrorTrap.h"
 
 namespace ListEditing {

@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QTreeView>
 
-#include "app/Product.h"
-#include "intake/FileList.h"
-#include "intake/FileListModel.h"
+#include "core/Product.h"
+#include "common/FileList.h"
+#include "common/FileListModel.h"
 
 RowReordering::RowReordering(FileList& list)
     : screenCursorPosition([] { return QCursor::pos(); }), list_(list) {}

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <cerrno>
 
-#include "shell/AppError.h"
+#include "core/AppError.h"
 
 QByteArray nativePath(const QString& path) {
     // The system call would stop at a NUL and name a shorter, different path.

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "shell/AppError.h"
+#include "core/AppError.h"
 #include "shell/Dialogs.h"
 
 namespace Settings {

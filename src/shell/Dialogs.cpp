@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/Product.h"
+#include "core/Product.h"
 #include "shell/QtDialogs.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "app/Product.h"
-#include "shell/AppError.h"
+#include "core/Product.h"
+#include "core/AppError.h"
 #include "shell/Dialogs.h"
 
 ErrorTrap::ErrorTrap(QString identifier) : identifier_(std::move(identifier)) {}

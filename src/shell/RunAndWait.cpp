@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/TextProgressBar.h"
-#include "shell/AppError.h"
+#include "core/AppError.h"
 #include "shell/ChildProcess.h"
 
 namespace Shell32 {

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <filesystem>
 
-#include "intake/FileList.h"
+#include "common/FileList.h"
 #include "support/TestEnvironment.h"
 
 FileTree::FileTree() {

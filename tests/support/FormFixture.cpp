@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "app/Product.h"
+#include "core/Product.h"
 
 FormFixture::FormFixture(bool load, bool show) {
     Product::overrideProgramFolder(programFolder_.path());

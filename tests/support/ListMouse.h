@@ -6,8 +6,8 @@
 #include <QTreeView>
 
 #include "app/Form1.h"
-#include "intake/FileList.h"
-#include "intake/FileListModel.h"
+#include "common/FileList.h"
+#include "common/FileListModel.h"
 #include "support/FileTree.h"
 
 // The list as a user works it: its rows, and real presses, moves and releases on its viewport

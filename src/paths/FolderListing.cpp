@@ -1,4 +1,4 @@
-#include "intake/FolderListing.h"
+#include "paths/FolderListing.h"
 
 #include <dirent.h>
 #include <fnmatch.h>

@@ -1,4 +1,4 @@
-#include "intake/FileAttributes.h"
+#include "paths/FileAttributes.h"
 
 #include <sys/stat.h>
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "intake/FileAttributes.h"
+#include "paths/FileAttributes.h"
 
 // True when the path names an existing regular file (links followed); folders, FIFOs,
 // devices, sockets, dangling links and missing paths are false. Never fails.

@@ -1,4 +1,4 @@
-#include "shell/AppError.h"
+#include "core/AppError.h"
 
 #include <cstring>
 

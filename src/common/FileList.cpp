@@ -1,9 +1,9 @@
-#include "intake/FileList.h"
+#include "common/FileList.h"
 
 #include <QItemSelectionModel>
 #include <QTreeView>
 
-#include "intake/FileListModel.h"
+#include "common/FileListModel.h"
 
 FileList::FileList(QTreeView* view, FileListModel* model) : view_(view), model_(model) {}
 

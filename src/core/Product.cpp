@@ -1,4 +1,4 @@
-#include "app/Product.h"
+#include "core/Product.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "intake/FileListModel.h"
+#include "common/FileListModel.h"
 
 void FileListModel::setHeaderText(const QString& text) {
     header_ = text;
