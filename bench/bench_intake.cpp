@@ -20,8 +20,8 @@
 #include <cstdio>
 
 #include "app/Form1.h"
-#include "intake/AddFolder.h"
 #include "common/FileList.h"
+#include "intake/AddFolder.h"
 #include "shell/ScriptedDialogs.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "common/MousePointer.h"
 #include "app/OutputDestination.h"
 #include "app/TextProgressBar.h"
+#include "common/FileList.h"
+#include "common/MousePointer.h"
 #include "conversion/Converter.h"
 #include "conversion/OutputPath.h"
-#include "common/FileList.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "support/FormFixture.h"

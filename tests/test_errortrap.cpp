@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "core/Product.h"
 #include "core/AppError.h"
+#include "core/Product.h"
 #include "shell/ErrorTrap.h"
 #include "shell/ScriptedDialogs.h"
 

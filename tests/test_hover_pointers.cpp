@@ -6,8 +6,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "common/MousePointer.h"
 #include "app/TextProgressBar.h"
+#include "common/MousePointer.h"
 #include "support/FormFixture.h"
 #include "support/ListMouse.h"
 

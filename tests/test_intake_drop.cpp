@@ -5,8 +5,8 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "intake/DropIntake.h"
 #include "common/FileList.h"
+#include "intake/DropIntake.h"
 #include "paths/FolderListing.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "common/FileList.h"
 #include "common/MousePointer.h"
 #include "intake/AddFolder.h"
-#include "common/FileList.h"
 #include "paths/FolderListing.h"
 #include "settings/Settings.h"
 #include "support/FileTree.h"

@@ -2,8 +2,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "common/MousePointer.h"
 #include "app/TextProgressBar.h"
+#include "common/MousePointer.h"
 #include "listui/RowReordering.h"
 #include "support/FormFixture.h"
 #include "support/ListMouse.h"

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "paths/PathHelpers.h"
 #include "core/AppError.h"
+#include "paths/PathHelpers.h"
 
 class PathHelpersTest : public QObject {
     Q_OBJECT

@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "common/FileList.h"
 #include "conversion/SampleFiles.h"
 #include "conversion/Scramble.h"
-#include "common/FileList.h"
 #include "settings/Settings.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"

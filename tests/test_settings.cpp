@@ -2,8 +2,8 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "settings/Settings.h"
 #include "core/AppError.h"
+#include "settings/Settings.h"
 #include "shell/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 

@@ -10,12 +10,12 @@
 #include <QtTest>
 
 #include "app/AppTitle.h"
-#include "common/MousePointer.h"
-#include "core/Product.h"
 #include "app/TextProgressBar.h"
 #include "common/FileListModel.h"
-#include "settings/Settings.h"
+#include "common/MousePointer.h"
 #include "core/AppError.h"
+#include "core/Product.h"
+#include "settings/Settings.h"
 #include "shell/ErrorTrap.h"
 #include "support/FormFixture.h"
 

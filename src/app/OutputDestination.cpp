@@ -6,9 +6,9 @@
 #include <QStandardPaths>
 
 #include "app/Form1.h"
+#include "core/AppError.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
-#include "core/AppError.h"
 #include "shell/ErrorTrap.h"
 #include "shell/FolderPicker.h"
 

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 
 #include "app/Form1.h"
+#include "core/AppError.h"
 #include "core/Product.h"
 #include "paths/PathHelpers.h"
-#include "core/AppError.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "app/Form1.h"
-#include "common/MousePointer.h"
 #include "app/TextProgressBar.h"
+#include "common/FileList.h"
+#include "common/MousePointer.h"
 #include "conversion/Converter.h"
 #include "conversion/FailureReport.h"
 #include "conversion/OutputPath.h"
-#include "common/FileList.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "shell/Dialogs.h"

@@ -2,9 +2,9 @@
 
 #include <QUrl>
 
-#include "core/Product.h"
-#include "conversion/Scramble.h"
 #include "common/FileList.h"
+#include "conversion/Scramble.h"
+#include "core/Product.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"

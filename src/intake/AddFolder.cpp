@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <set>
 
-#include "paths/FileAttributes.h"
 #include "common/FileList.h"
-#include "paths/FolderListing.h"
 #include "intake/WindowYield.h"
+#include "paths/FileAttributes.h"
+#include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "shell/ErrorTrap.h"
 

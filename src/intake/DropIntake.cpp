@@ -7,8 +7,8 @@
 #include <QUrl>
 
 #include "app/Form1.h"
-#include "intake/AddFolder.h"
 #include "common/FileList.h"
+#include "intake/AddFolder.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 

@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QTreeView>
 
-#include "core/Product.h"
 #include "common/FileList.h"
 #include "common/FileListModel.h"
+#include "core/Product.h"
 
 RowReordering::RowReordering(FileList& list)
     : screenCursorPosition([] { return QCursor::pos(); }), list_(list) {}

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "core/Product.h"
 #include "core/AppError.h"
+#include "core/Product.h"
 #include "shell/Dialogs.h"
 
 ErrorTrap::ErrorTrap(QString identifier) : identifier_(std::move(identifier)) {}
