@@ -97,7 +97,11 @@ void HoverPointersTest::hover() {
     FormFixture f;
     ListMouse::fill(f.form(), {QStringLiteral("/music/a.wav")});
     // The place outside the window is no surface of it: nothing changes there.
-    f->setMousePointer(before);
+    if (before == kHourglass) {
+        f->beginBusy();
+    } else {
+        f->setMousePointer(before);
+    }
     QTest::mouseMove(&f.form(), QPoint(f->width() + 40, f->height() + 40));
     QCOMPARE(f->mousePointer(), before);
     hoverOver(f.form(), name, at);
@@ -129,7 +133,7 @@ void HoverPointersTest::hourglassStaysDuringWorkThenHandAgain() {
     FormFixture f;
     ListMouse::fill(f.form(), {QStringLiteral("/music/a.wav"), QStringLiteral("/music/b.wav")});
     // A folder walk or a conversion run shows the hourglass while it works.
-    f->setMousePointer(kHourglass);
+    f->beginBusy();
     for (const QString& name : QStringList{"PushButton2", "Frame5", "PushButton7", "Text1",
                                            "ListView1", "Form1", "PushButton3"}) {
         hoverOver(f.form(), name, name == QLatin1String("Frame5") ? QPoint(6, 60) : QPoint());
@@ -137,7 +141,8 @@ void HoverPointersTest::hourglassStaysDuringWorkThenHandAgain() {
         QCOMPARE(f->cursor().shape(), Qt::WaitCursor);
     }
     // The work ends and sets the default; the next movement over a button shows the hand.
-    f->setMousePointer(kDefault);
+    f->endBusy();
+    QCOMPARE(f->mousePointer(), kDefault);
     QTest::mouseMove(f->PushButton3, QPoint(10, 10));
     QCOMPARE(f->mousePointer(), kHand);
 }
@@ -152,7 +157,7 @@ void HoverPointersTest::listMovementResetsFirst() {
     QCOMPARE(f->mousePointer(), kDefault);
     QCOMPARE(ListMouse::rows(f.form()),
              (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
-    f->setMousePointer(kHourglass);
+    f->beginBusy();
     ListMouse::moveHeld(f.form(), 3);
     QCOMPARE(f->mousePointer(), kHourglass);
     ListMouse::release(f.form(), 3);

@@ -230,7 +230,7 @@ void IntakeDropTest::addDroppedPathsReportsWhatItSkipped() {
     const QString withNul = tree.root() + QStringLiteral("/song.wav") + QChar(0);
     const QString song = tree.root() + QStringLiteral("/song.wav");
     const QStringList skipped = AddDroppedPaths(
-        f.form(),
+        f->fileList(),
         {missing, song, undecodable, tree.root() + QStringLiteral("/B"), pipe, withNul, QString()});
     QCOMPARE(skipped, (QStringList{missing, undecodable, pipe, withNul, QString()}));
     QCOMPARE(rowTexts(f->fileList()),

@@ -88,7 +88,7 @@ void ListEditingTest::removeSelectedRow() {
     FormFixture f;
     fill(f.form(), before);
     if (busy) {
-        f->setMousePointer(MousePointer::kHourglass);
+        f->beginBusy();
     }
     if (key == kDoubleClick) {
         // The first click of the double-click selects the row under the pointer.
@@ -149,7 +149,7 @@ void ListEditingTest::clearList() {
     f->ProgressBar1->setValue(40);
     f->ProgressBar1->setText(QStringLiteral("Processing: b.wav"));
     if (busy) {
-        f->setMousePointer(MousePointer::kHourglass);
+        f->beginBusy();
     }
     QTest::mouseClick(f->PushButton4, Qt::LeftButton);
     QCOMPARE(rows(f.form()), after);

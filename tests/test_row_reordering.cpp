@@ -139,7 +139,7 @@ void RowReorderingTest::worksUnderTheHourglass() {
     FormFixture f;
     fill(f.form(), kABCDE);
     // As during a folder walk or a conversion run.
-    f->setMousePointer(MousePointer::kHourglass);
+    f->beginBusy();
     press(f.form(), 1);
     moveHeld(f.form(), 2);
     moveHeld(f.form(), 3);

@@ -18,6 +18,7 @@
 #include "app/AppTitle.h"
 #include "app/OutputDestination.h"
 #include "app/Skin.h"
+#include "app/Startup.h"
 #include "app/TextProgressBar.h"
 #include "app/Twips.h"
 #include "common/FileList.h"
@@ -188,41 +189,10 @@ void Form1::connectHandlers() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ListView1->viewport()) {
-        switch (event->type()) {
-            case QEvent::DragEnter:
-            case QEvent::DragMove:
-                ListView1_OLEDragOver(static_cast<QDragMoveEvent*>(event));
-                return true;
-            case QEvent::Drop:
-                ListView1_OLEDragDrop(static_cast<QDropEvent*>(event));
-                return true;
-            case QEvent::MouseButtonPress:
-                ListView1_MouseDown(static_cast<QMouseEvent*>(event));
-                break;
-            case QEvent::MouseMove:
-                ListView1_MouseMove(static_cast<QMouseEvent*>(event));
-                // With a button held the movement belongs to the reordering: the list's own
-                // drag-selection would move the selection off the dragged row and scroll.
-                return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
-            case QEvent::MouseButtonRelease:
-                ListView1_MouseUp(static_cast<QMouseEvent*>(event));
-                break;
-            case QEvent::MouseButtonDblClick:
-                ListView1_DblClick();
-                // The list would take this for a fresh press on the row that moved up into the
-                // removed row's place and select it.
-                return true;
-            default:
-                break;
-        }
-        return false;
+        return DispatchListViewportEvent(*this, event);
     }
     if (watched == ListView1) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            ListView1_KeyDown(key->key(), key->modifiers());
-        }
-        return false;
+        return DispatchListEvent(*this, event);
     }
     if (event->type() == QEvent::MouseMove) {
         if (qobject_cast<QPushButton*>(watched)) {
@@ -279,63 +249,33 @@ void Form1::setMousePointer(int value) {
     }
 }
 
-bool Form1::isBusy() const {
-    return mousePointer_ == MousePointer::kHourglass;
+void Form1::beginBusy() {
+    if (busyWork_++ == 0) {
+        setMousePointer(MousePointer::kHourglass);
+    }
+}
+
+void Form1::endBusy() {
+    if (busyWork_ > 0 && --busyWork_ == 0) {
+        setMousePointer(MousePointer::kDefault);
+    }
 }
 
 void Form1::Form_Load() {
-    const ErrorTrap trap(TrapId::form1("Form_Load"));
-    trap(100, [this] { ApplySkin(*this); });
-    trap(102, [this] { setWindowTitle(Product::kProductName); });
-    trap(102, [this] {
-        QIcon icon;
-        for (const int size : {32, 48, 128, 256}) {
-            icon.addFile(QStringLiteral(":/icons/tonvale-%1.png").arg(size), QSize(size, size));
-        }
-        setWindowIcon(icon);
-    });
-    trap(102, [] { SetAppTitle(); });
-    const QString handFile = Product::programFolder() + QStringLiteral("/HAND-M.CUR");
-    bool handPresent = false;
-    trap(104, [&] { handPresent = PathExists(handFile); });
-    if (handPresent) {
-        trap(106, [&] {
-            const QPixmap image(handFile);
-            if (image.isNull()) {
-                throw AppError(QStringLiteral("Invalid picture"));
-            }
-            customPointer_ = QCursor(image);
-        });
-    }
-    trap(108, [this] { homePageChance(); });
-    trap(110, [] {
-        if (Settings::read(QStringLiteral("Snapshot"), QString()).isEmpty()) {
-            TakeSampleSnapshot();
-        }
-    });
-    trap(132, [this] { listModel_->setHeaderText(QStringLiteral("WAV File(s)")); });
-    trap(134, [this] { ListView1->setColumnWidth(0, twips(7000)); });
-    OutputDestination::Restore(*this, trap);
-}
-
-void Form1::homePageChance() {
-    const double r = randomSource();
-    if (static_cast<int>(r * 100) + 1 == 7) {
-        dialogs().openInDesktop(QUrl(Product::kHomePage));
-    }
+    RunStartup(*this);
 }
 
 void Form1::PushButton1_Click() {
-    AddFilesByDialog(*this);
+    AddFilesByDialog(*fileList_, this);
 }
 void Form1::PushButton2_Click() {
     ::PushButton2_Click(*this);
 }
 void Form1::PushButton3_Click() {
-    AddAllFilesInFolder(*this);
+    AddAllFilesInFolder(*fileList_, *this, this);
 }
 void Form1::PushButton4_Click() {
-    ListEditing::PushButton4_Click(*this);
+    ListEditing::PushButton4_Click(*fileList_, *this);
 }
 void Form1::PushButton5_Click() {
     ErrorTrap(TrapId::form1("PushButton5_Click"))(100, [this] { LoadSampleFiles(*fileList_); });
@@ -357,13 +297,13 @@ void Form1::ListView1_OLEDragOver(QDragMoveEvent* event) {
     AnswerFileDrag(event);
 }
 void Form1::ListView1_OLEDragDrop(QDropEvent* event) {
-    TakeFileDrop(*this, event);
+    TakeFileDrop(*fileList_, event);
 }
 void Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers shift) {
-    ListEditing::ListView1_KeyDown(*this, key, shift);
+    ListEditing::ListView1_KeyDown(*fileList_, *this, key, shift);
 }
 void Form1::ListView1_DblClick() {
-    ListEditing::ListView1_DblClick(*this);
+    ListEditing::ListView1_DblClick(*fileList_, *this);
 }
 void Form1::ListView1_ItemClick(const QModelIndex&) {
     rowReordering_->ListView1_ItemClick();
@@ -372,15 +312,15 @@ void Form1::ListView1_MouseDown(QMouseEvent*) {
     rowReordering_->ListView1_MouseDown();
 }
 void Form1::ListView1_MouseMove(QMouseEvent* event) {
-    HoverPointers::ShowDefault(*this);
+    HoverPointers::ShowDefault(*this, *this);
     rowReordering_->ListView1_MouseMove(event->position().toPoint());
 }
 void Form1::ListView1_MouseUp(QMouseEvent*) {
     rowReordering_->ListView1_MouseUp();
 }
 void Form1::PushButton_MouseMove() {
-    HoverPointers::ShowHand(*this);
+    HoverPointers::ShowHand(*this, *this);
 }
 void Form1::Surface_MouseMove() {
-    HoverPointers::ShowDefault(*this);
+    HoverPointers::ShowDefault(*this, *this);
 }

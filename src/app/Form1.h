@@ -7,6 +7,10 @@
 #include <memory>
 #include <optional>
 
+#include "common/BusyState.h"
+#include "common/MousePointer.h"
+#include "listui/ListEvents.h"
+
 class QDragMoveEvent;
 class QDropEvent;
 class QGroupBox;
@@ -22,7 +26,10 @@ class TextProgressBar;
 
 // The main window. It owns the controls and hands each event to the part of the program that
 // owns the behaviour.
-class Form1 final : public QWidget {
+class Form1 final : public QWidget,
+                    public BusyState,
+                    public PointerSetting,
+                    public ListEventHandlers {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -53,9 +60,12 @@ public:
     void Form_Load();
 
     // The window's pointer setting: 0 default, 1 arrow, 11 hourglass, 99 the custom image.
-    int mousePointer() const { return mousePointer_; }
-    void setMousePointer(int value);
-    bool isBusy() const;
+    int mousePointer() const override { return mousePointer_; }
+    void setMousePointer(int value) override;
+    // Busy while a folder walk or a conversion run is under way; the hourglass shows meanwhile.
+    bool isBusy() const override { return busyWork_ > 0; }
+    void beginBusy() override;
+    void endBusy() override;
     // The custom image loaded at start-up (the hand), if any.
     const std::optional<QCursor>& customPointer() const { return customPointer_; }
     void setCustomPointer(const QCursor& cursor) { customPointer_ = cursor; }
@@ -80,14 +90,14 @@ public:
     void Text1_Change();
 
     // List handlers.
-    void ListView1_OLEDragOver(QDragMoveEvent* event);
-    void ListView1_OLEDragDrop(QDropEvent* event);
-    void ListView1_KeyDown(int key, Qt::KeyboardModifiers shift);
-    void ListView1_DblClick();
+    void ListView1_OLEDragOver(QDragMoveEvent* event) override;
+    void ListView1_OLEDragDrop(QDropEvent* event) override;
+    void ListView1_KeyDown(int key, Qt::KeyboardModifiers shift) override;
+    void ListView1_DblClick() override;
     void ListView1_ItemClick(const QModelIndex& row);
-    void ListView1_MouseDown(QMouseEvent* event);
-    void ListView1_MouseMove(QMouseEvent* event);
-    void ListView1_MouseUp(QMouseEvent* event);
+    void ListView1_MouseDown(QMouseEvent* event) override;
+    void ListView1_MouseMove(QMouseEvent* event) override;
+    void ListView1_MouseUp(QMouseEvent* event) override;
 
     // Pointer movement over a push button, and over the window, a frame or the folder box.
     void PushButton_MouseMove();
@@ -103,12 +113,14 @@ private:
     void buildControls();
     void connectHandlers();
     void Form_Unload();
-    void homePageChance();
+    // The start-up sequence sets up the list's header and the custom pointer.
+    friend void RunStartup(Form1& form);
 
     FileListModel* listModel_;
     std::unique_ptr<FileList> fileList_;
     std::unique_ptr<RowReordering> rowReordering_;
     int mousePointer_ = 0;
+    int busyWork_ = 0;
     std::optional<QCursor> customPointer_;
     bool centred_ = false;
 };

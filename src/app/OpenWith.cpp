@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "app/Form1.h"
+#include "common/FileList.h"
 #include "intake/DropIntake.h"
 #include "shell/BoxText.h"
 #include "shell/Dialogs.h"
@@ -37,7 +38,7 @@ void addPaths(Form1& form, const QStringList& paths) {
     if (paths.isEmpty()) {
         return;
     }
-    const QStringList skipped = AddDroppedPaths(form, paths);
+    const QStringList skipped = AddDroppedPaths(form.fileList(), paths);
     if (!skipped.isEmpty()) {
         MsgBox(skippedMessage(skipped), MsgButtons::Ok, MsgIcon::Warning);
     }

@@ -1,9 +1,26 @@
 #include "app/Startup.h"
 
-#include <csignal>
-
+#include <QIcon>
+#include <QPixmap>
+#include <QTreeView>
+#include <QUrl>
 #include <QtGlobal>
+#include <csignal>
 #include <cstdio>
+
+#include "app/AppTitle.h"
+#include "app/Form1.h"
+#include "app/OutputDestination.h"
+#include "app/Skin.h"
+#include "app/Twips.h"
+#include "common/FileListModel.h"
+#include "conversion/SampleFiles.h"
+#include "core/AppError.h"
+#include "core/Product.h"
+#include "paths/PathHelpers.h"
+#include "settings/Settings.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorTrap.h"
 
 namespace Startup {
 
@@ -27,3 +44,55 @@ void restoreChildSignal() {
 }
 
 }  // namespace Startup
+
+namespace {
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (const int size : {32, 48, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/tonvale-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+// The hand shown over the buttons, from "HAND-M.CUR" beside the program.
+QCursor loadHandPointer(const QString& handFile) {
+    const QPixmap image(handFile);
+    if (image.isNull()) {
+        throw AppError(QStringLiteral("Invalid picture"));
+    }
+    return QCursor(image);
+}
+
+// Now and then (a chance of 1 in 100) the maker's home page opens.
+void homePageChance(const std::function<double()>& randomSource) {
+    const double r = randomSource();
+    if (static_cast<int>(r * 100) + 1 == 7) {
+        dialogs().openInDesktop(QUrl(Product::kHomePage));
+    }
+}
+
+}  // namespace
+
+void RunStartup(Form1& form) {
+    const ErrorTrap trap(TrapId::form1("Form_Load"));
+    trap(100, [&] { ApplySkin(form); });
+    trap(102, [&] { form.setWindowTitle(Product::kProductName); });
+    trap(102, [&] { form.setWindowIcon(applicationIcon()); });
+    trap(102, [] { SetAppTitle(); });
+    const QString handFile = Product::programFolder() + QStringLiteral("/HAND-M.CUR");
+    bool handPresent = false;
+    trap(104, [&] { handPresent = PathExists(handFile); });
+    if (handPresent) {
+        trap(106, [&] { form.customPointer_ = loadHandPointer(handFile); });
+    }
+    trap(108, [&] { homePageChance(form.randomSource); });
+    trap(110, [] {
+        if (Settings::read(QStringLiteral("Snapshot"), QString()).isEmpty()) {
+            TakeSampleSnapshot();
+        }
+    });
+    trap(132, [&] { form.listModel_->setHeaderText(QStringLiteral("WAV File(s)")); });
+    trap(134, [&] { form.ListView1->setColumnWidth(0, twips(7000)); });
+    OutputDestination::Restore(form, trap);
+}

@@ -8,7 +8,6 @@
 #include "app/Form1.h"
 #include "app/TextProgressBar.h"
 #include "common/FileList.h"
-#include "common/MousePointer.h"
 #include "conversion/Converter.h"
 #include "conversion/FailureReport.h"
 #include "conversion/OutputPath.h"
@@ -90,13 +89,12 @@ void PushButton2_Click(Form1& form) {
         form.IsConverting = false;
         return;
     }
-    trap(112, [&] { form.setMousePointer(MousePointer::kHourglass); });
+    trap(112, [&] { form.beginBusy(); });
 
     FailureReport failures;
     int count = 0;
     trap(114, [&] { count = form.fileList().rowCount(); });
     for (int i = 1; i <= count; ++i) {
-        trap(116, [&] { form.setMousePointer(MousePointer::kHourglass); });
         // A row that is gone has nothing left to convert.
         if (i > form.fileList().rowCount()) {
             continue;
@@ -127,7 +125,7 @@ void PushButton2_Click(Form1& form) {
         trap(132, [&] { convertOne(converter, source, output, bar, failures); });
     }
 
-    trap(134, [&] { form.setMousePointer(MousePointer::kDefault); });
+    trap(134, [&] { form.endBusy(); });
     trap(136, [&] { bar->setValue(0); });
     trap(138, [&] { bar->setText(QStringLiteral("Progress Bar")); });
     trap(140, [&] {

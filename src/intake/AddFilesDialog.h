@@ -1,6 +1,7 @@
 #pragma once
 
-class Form1;
+class FileList;
+class QWidget;
 
 // "Add WAV File(s)": the files picked in the file dialog become rows, in the dialog's order.
-void AddFilesByDialog(Form1& form);
+void AddFilesByDialog(FileList& list, QWidget* owner);

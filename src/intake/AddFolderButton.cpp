@@ -1,7 +1,6 @@
 #include "intake/AddFolderButton.h"
 
-#include "app/Form1.h"
-#include "common/MousePointer.h"
+#include "common/BusyState.h"
 #include "intake/AddFolder.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
@@ -13,7 +12,7 @@ const QString kExtensionKey = QStringLiteral("Extension");
 const QString kLastFolderKey = QStringLiteral("LastFolder");
 }  // namespace
 
-void AddAllFilesInFolder(Form1& form) {
+void AddAllFilesInFolder(FileList& list, BusyState& busy, QWidget* owner) {
     const ErrorTrap trap(TrapId::form1("PushButton3_Click"));
     QString extension;
     trap(100, [&] { extension = Settings::read(kExtensionKey, QStringLiteral("wav")); });
@@ -31,14 +30,13 @@ void AddAllFilesInFolder(Form1& form) {
     trap(106, [&] { lastFolder = Settings::read(kLastFolderKey, QString()); });
     QString chosen;
     trap(108, [&] {
-        chosen = BrowseForFolder(&form, QStringLiteral("Please select folder:"), lastFolder);
+        chosen = BrowseForFolder(owner, QStringLiteral("Please select folder:"), lastFolder);
     });
     if (chosen.isEmpty()) {
         return;
     }
     trap(110, [&] { Settings::write(kLastFolderKey, chosen); });
-    trap(112, [&] { form.setMousePointer(MousePointer::kHourglass); });
+    const BusyScope hourglass(busy);
     // The answer is used as typed: "*" gives "*.*", which takes every file.
-    trap(114, [&] { AddFolderTreeFiles(form.fileList(), chosen, QStringLiteral("*.") + answer); });
-    trap(116, [&] { form.setMousePointer(MousePointer::kDefault); });
+    trap(114, [&] { AddFolderTreeFiles(list, chosen, QStringLiteral("*.") + answer); });
 }

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/Form1.h"
 #include "common/FileList.h"
+#include "common/FileListModel.h"
 #include "intake/AddFolder.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
@@ -63,16 +63,16 @@ QStringList DroppedLocalPaths(const QMimeData* data) {
     return paths;
 }
 
-QStringList AddDroppedPaths(Form1& form, const QStringList& paths) {
+QStringList AddDroppedPaths(FileList& list, const QStringList& paths) {
     QStringList skipped;
     for (const QString& path : paths) {
         try {
             switch (Examine(path)) {
                 case DroppedKind::Folder:
-                    AddFolderTreeFiles(form.fileList(), path, QStringLiteral("*.*"));
+                    AddFolderTreeFiles(list, path, QStringLiteral("*.*"));
                     break;
                 case DroppedKind::File:
-                    form.fileList().AppendFileRow(path);
+                    list.AppendFileRow(path);
                     break;
                 case DroppedKind::Neither:
                     skipped.append(path);
@@ -95,7 +95,7 @@ void AnswerFileDrag(QDragMoveEvent* event) {
     AcceptAsCopy(event);
 }
 
-void TakeFileDrop(Form1& form, QDropEvent* event) {
+void TakeFileDrop(FileList& list, QDropEvent* event) {
     const QStringList paths = DroppedLocalPaths(event->mimeData());
     if (paths.isEmpty()) {
         event->setDropAction(Qt::IgnoreAction);
@@ -105,5 +105,5 @@ void TakeFileDrop(Form1& form, QDropEvent* event) {
     AcceptAsCopy(event);
     // The walk runs after the drop has been answered, so the file manager that started the
     // drag is not kept waiting while a large folder is read.
-    QTimer::singleShot(0, &form, [&form, paths] { AddDroppedPaths(form, paths); });
+    QTimer::singleShot(0, list.model(), [&list, paths] { AddDroppedPaths(list, paths); });
 }

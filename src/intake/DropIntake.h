@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class Form1;
+class FileList;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
@@ -17,8 +17,8 @@ QStringList DroppedLocalPaths(const QMimeData* data);
 // path unchanged, a folder contributes every file of its tree (each folder walked on its own).
 // Returns the paths skipped because they named neither an existing file nor a folder when
 // examined (missing, vanished, undecodable, or a device, FIFO or socket). Never throws.
-QStringList AddDroppedPaths(Form1& form, const QStringList& paths);
+QStringList AddDroppedPaths(FileList& list, const QStringList& paths);
 
 // The list's answers to a drag: accepted only when it carries local files; a drop adds them.
 void AnswerFileDrag(QDragMoveEvent* event);
-void TakeFileDrop(Form1& form, QDropEvent* event);
+void TakeFileDrop(FileList& list, QDropEvent* event);

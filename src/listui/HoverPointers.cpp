@@ -1,27 +1,27 @@
 #include "listui/HoverPointers.h"
 
-#include "app/Form1.h"
+#include "common/BusyState.h"
 #include "common/MousePointer.h"
 
 namespace {
 
-void showUnlessBusy(Form1& form, int pointer) {
-    if (form.isBusy()) {
+void showUnlessBusy(const BusyState& busy, PointerSetting& pointer, int value) {
+    if (busy.isBusy()) {
         return;
     }
-    form.setMousePointer(pointer);
+    pointer.setMousePointer(value);
 }
 
 }  // namespace
 
 namespace HoverPointers {
 
-void ShowHand(Form1& form) {
-    showUnlessBusy(form, MousePointer::kCustom);
+void ShowHand(const BusyState& busy, PointerSetting& pointer) {
+    showUnlessBusy(busy, pointer, MousePointer::kCustom);
 }
 
-void ShowDefault(Form1& form) {
-    showUnlessBusy(form, MousePointer::kDefault);
+void ShowDefault(const BusyState& busy, PointerSetting& pointer) {
+    showUnlessBusy(busy, pointer, MousePointer::kDefault);
 }
 
 }  // namespace HoverPointers

@@ -3,37 +3,36 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
-#include "app/Form1.h"
+#include "common/BusyState.h"
 #include "common/FileList.h"
 #include "shell/ErrorTrap.h"
 
 namespace ListEditing {
 
-void ListView1_KeyDown(Form1& form, int key, Qt::KeyboardModifiers) {
+void ListView1_KeyDown(FileList& list, const BusyState& busy, int key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Delete) {
-        RemoveSelectedRow(form);
+        RemoveSelectedRow(list, busy);
     }
 }
 
-void ListView1_DblClick(Form1& form) {
-    RemoveSelectedRow(form);
+void ListView1_DblClick(FileList& list, const BusyState& busy) {
+    RemoveSelectedRow(list, busy);
 }
 
-void PushButton4_Click(Form1& form) {
+void PushButton4_Click(FileList& list, const BusyState& busy) {
     const ErrorTrap trap(TrapId::form1("PushButton4_Click"));
-    bool busy = false;
-    trap(100, [&] { busy = form.isBusy(); });
-    if (busy) {
+    bool isBusy = false;
+    trap(100, [&] { isBusy = busy.isBusy(); });
+    if (isBusy) {
         return;
     }
-    trap(102, [&] { form.fileList().clear(); });
+    trap(102, [&] { list.clear(); });
 }
 
-void RemoveSelectedRow(Form1& form) {
-    if (form.isBusy()) {
+void RemoveSelectedRow(FileList& list, const BusyState& busy) {
+    if (busy.isBusy()) {
         return;
     }
-    FileList& list = form.fileList();
     if (list.rowCount() == 0 || list.selectedRow() == 0) {
         return;
     }
