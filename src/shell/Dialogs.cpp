@@ -1,12 +1,15 @@
 #include "shell/Dialogs.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <vector>
 
 #include "core/Product.h"
 #include "shell/QtDialogs.h"
 
 namespace {
+
 std::unique_ptr<Dialogs>& current() {
     static std::unique_ptr<Dialogs> dialogs = std::make_unique<QtDialogs>();
     return dialogs;
@@ -18,7 +21,60 @@ QPointer<QWidget>& owner() {
 QString captionOrTitle(const QString& caption) {
     return caption.isEmpty() ? Product::appTitle() : caption;
 }
+
+struct Waiting {
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+int openBoxes = 0;
+std::vector<Waiting>& waiting() {
+    static std::vector<Waiting> actions;
+    return actions;
+}
+
+// Counts one box as open while it lives; the last one to close lets the waiting actions run.
+class OpenBox {
+public:
+    OpenBox() { ++openBoxes; }
+    ~OpenBox() {
+        if (--openBoxes == 0) {
+            std::vector<Waiting> released;
+            released.swap(waiting());
+            for (Waiting& entry : released) {
+                if (entry.context) {
+                    WhenNoBoxIsOpen(entry.context, std::move(entry.action));
+                }
+            }
+        }
+    }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
+
 }  // namespace
+
+MsgResult Dialogs::messageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
+                              const QString& caption) {
+    const OpenBox open;
+    return showMessageBox(owner, text, buttons, icon, caption);
+}
+
+QString Dialogs::inputBox(QWidget* owner, const QString& prompt, const QString& caption,
+                          const QString& proposed) {
+    const OpenBox open;
+    return showInputBox(owner, prompt, caption, proposed);
+}
+
+QStringList Dialogs::openFiles(QWidget* owner, const QString& title, const QString& filter) {
+    const OpenBox open;
+    return showOpenFiles(owner, title, filter);
+}
+
+QString Dialogs::browseForFolder(QWidget* owner, const QString& prompt,
+                                 const QString& startFolder) {
+    const OpenBox open;
+    return showFolderPicker(owner, prompt, startFolder);
+}
 
 Dialogs& dialogs() {
     return *current();
@@ -45,4 +101,18 @@ void setDialogOwner(QWidget* widget) {
 }
 QWidget* dialogOwner() {
     return owner().data();
+}
+
+int OpenBoxCount() {
+    return openBoxes;
+}
+
+void WhenNoBoxIsOpen(QObject* context, std::function<void()> action) {
+    QTimer::singleShot(0, context, [context, action = std::move(action)] {
+        if (openBoxes > 0) {
+            waiting().push_back({context, action});
+        } else {
+            action();
+        }
+    });
 }

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 // Every box, file dialog, folder picker and desktop call of the program goes through this
@@ -17,18 +19,29 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    virtual MsgResult messageBox(QWidget* owner, const QString& text, MsgButtons buttons,
-                                 MsgIcon icon, const QString& caption) = 0;
+    MsgResult messageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
+                         const QString& caption);
     // The typed answer, or the empty text on Cancel.
-    virtual QString inputBox(QWidget* owner, const QString& prompt, const QString& caption,
-                             const QString& proposed) = 0;
+    QString inputBox(QWidget* owner, const QString& prompt, const QString& caption,
+                     const QString& proposed);
     // Full paths in the dialog's order; empty on Cancel.
-    virtual QStringList openFiles(QWidget* owner, const QString& title, const QString& filter) = 0;
+    QStringList openFiles(QWidget* owner, const QString& title, const QString& filter);
     // The chosen folder without a trailing separator (but "/" itself), or empty on Cancel.
-    virtual QString browseForFolder(QWidget* owner, const QString& prompt,
-                                    const QString& startFolder) = 0;
+    QString browseForFolder(QWidget* owner, const QString& prompt, const QString& startFolder);
     // Opens a folder (file URL) or web address in the desktop; false when that failed.
-    virtual bool openInDesktop(const QUrl& url) = 0;
+    bool openInDesktop(const QUrl& url) { return openDesktop(url); }
+
+protected:
+    // What each kind of box does; the public calls above keep count of the open ones.
+    virtual MsgResult showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons,
+                                     MsgIcon icon, const QString& caption) = 0;
+    virtual QString showInputBox(QWidget* owner, const QString& prompt, const QString& caption,
+                                 const QString& proposed) = 0;
+    virtual QStringList showOpenFiles(QWidget* owner, const QString& title,
+                                      const QString& filter) = 0;
+    virtual QString showFolderPicker(QWidget* owner, const QString& prompt,
+                                     const QString& startFolder) = 0;
+    virtual bool openDesktop(const QUrl& url) = 0;
 };
 
 // The dialogs in use; the Qt ones unless a test installed others.
@@ -45,3 +58,9 @@ QString InputBox(const QString& prompt, const QString& proposed = QString(),
 // The window that owns the program's boxes (the main window once it exists).
 void setDialogOwner(QWidget* owner);
 QWidget* dialogOwner();
+
+// How many boxes or dialogs of the program are open right now (each waits for the user).
+int OpenBoxCount();
+// Runs the action from the event loop once no box is open, so that work which went on behind
+// an open box does not put its own box on top of it. Dropped when the context goes first.
+void WhenNoBoxIsOpen(QObject* context, std::function<void()> action);

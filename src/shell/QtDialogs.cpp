@@ -14,8 +14,8 @@ QString QtDialogs::forDisplay(const QString& text) {
     return shown;
 }
 
-MsgResult QtDialogs::messageBox(QWidget* owner, const QString& text, MsgButtons buttons,
-                                MsgIcon icon, const QString& caption) {
+MsgResult QtDialogs::showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons,
+                                    MsgIcon icon, const QString& caption) {
     QMessageBox box(
         icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
         forDisplay(text),
@@ -31,15 +31,15 @@ MsgResult QtDialogs::messageBox(QWidget* owner, const QString& text, MsgButtons 
     }
 }
 
-QString QtDialogs::inputBox(QWidget* owner, const QString& prompt, const QString& caption,
-                            const QString& proposed) {
+QString QtDialogs::showInputBox(QWidget* owner, const QString& prompt, const QString& caption,
+                                const QString& proposed) {
     bool accepted = false;
     const QString answer = QInputDialog::getText(owner, caption, forDisplay(prompt),
                                                  QLineEdit::Normal, proposed, &accepted);
     return accepted ? answer : QString();
 }
 
-QStringList QtDialogs::openFiles(QWidget* owner, const QString& title, const QString& filter) {
+QStringList QtDialogs::showOpenFiles(QWidget* owner, const QString& title, const QString& filter) {
     // Qt's own dialog matches the filter's pattern without regard to case, so "SONG.WAV" can be
     // picked too; desktop-native dialogs do not all do that.
     QFileDialog dialog(owner, title, QString(), filter);
@@ -52,8 +52,8 @@ QStringList QtDialogs::openFiles(QWidget* owner, const QString& title, const QSt
     return dialog.selectedFiles();
 }
 
-QString QtDialogs::browseForFolder(QWidget* owner, const QString& prompt,
-                                   const QString& startFolder) {
+QString QtDialogs::showFolderPicker(QWidget* owner, const QString& prompt,
+                                    const QString& startFolder) {
     const QString start = QFileInfo(startFolder).isDir() ? startFolder : QString();
     const QString chosen =
         QFileDialog::getExistingDirectory(owner, prompt, start, QFileDialog::ShowDirsOnly);
@@ -63,6 +63,6 @@ QString QtDialogs::browseForFolder(QWidget* owner, const QString& prompt,
     return QDir::cleanPath(chosen);
 }
 
-bool QtDialogs::openInDesktop(const QUrl& url) {
+bool QtDialogs::openDesktop(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }

@@ -26,8 +26,8 @@ void ScriptedDialogs::record(const Box& box) {
     }
 }
 
-MsgResult ScriptedDialogs::messageBox(QWidget*, const QString& text, MsgButtons buttons,
-                                      MsgIcon icon, const QString& caption) {
+MsgResult ScriptedDialogs::showMessageBox(QWidget*, const QString& text, MsgButtons buttons,
+                                          MsgIcon icon, const QString& caption) {
     record({Kind::Message, caption, text, buttons, icon, {}});
     if (!messageAnswers.isEmpty()) {
         return messageAnswers.dequeue();
@@ -35,24 +35,24 @@ MsgResult ScriptedDialogs::messageBox(QWidget*, const QString& text, MsgButtons 
     return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
 }
 
-QString ScriptedDialogs::inputBox(QWidget*, const QString& prompt, const QString& caption,
-                                  const QString& proposed) {
+QString ScriptedDialogs::showInputBox(QWidget*, const QString& prompt, const QString& caption,
+                                      const QString& proposed) {
     record({Kind::Input, caption, prompt, MsgButtons::Ok, MsgIcon::None, proposed});
     return inputAnswers.isEmpty() ? QString() : inputAnswers.dequeue();
 }
 
-QStringList ScriptedDialogs::openFiles(QWidget*, const QString& title, const QString& filter) {
+QStringList ScriptedDialogs::showOpenFiles(QWidget*, const QString& title, const QString& filter) {
     record({Kind::OpenFiles, title, filter, MsgButtons::Ok, MsgIcon::None, {}});
     return fileAnswers.isEmpty() ? QStringList() : fileAnswers.dequeue();
 }
 
-QString ScriptedDialogs::browseForFolder(QWidget*, const QString& prompt,
-                                         const QString& startFolder) {
+QString ScriptedDialogs::showFolderPicker(QWidget*, const QString& prompt,
+                                          const QString& startFolder) {
     record({Kind::Folder, {}, prompt, MsgButtons::Ok, MsgIcon::None, startFolder});
     return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
 }
 
-bool ScriptedDialogs::openInDesktop(const QUrl& url) {
+bool ScriptedDialogs::openDesktop(const QUrl& url) {
     openedUrls.append(url);
     return desktopOpens;
 }

@@ -35,14 +35,15 @@ public:
     QList<Box> messages() const;
     void clear();
 
-    MsgResult messageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
-                         const QString& caption) override;
-    QString inputBox(QWidget* owner, const QString& prompt, const QString& caption,
-                     const QString& proposed) override;
-    QStringList openFiles(QWidget* owner, const QString& title, const QString& filter) override;
-    QString browseForFolder(QWidget* owner, const QString& prompt,
-                            const QString& startFolder) override;
-    bool openInDesktop(const QUrl& url) override;
+protected:
+    MsgResult showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
+                             const QString& caption) override;
+    QString showInputBox(QWidget* owner, const QString& prompt, const QString& caption,
+                         const QString& proposed) override;
+    QStringList showOpenFiles(QWidget* owner, const QString& title, const QString& filter) override;
+    QString showFolderPicker(QWidget* owner, const QString& prompt,
+                             const QString& startFolder) override;
+    bool openDesktop(const QUrl& url) override;
 
 private:
     void record(const Box& box);
