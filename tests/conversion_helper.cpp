@@ -2,10 +2,12 @@
 // another user (permissions), or one that is closed in the middle of a run.
 //
 //   conversion_helper run <option 1|2> <folder> <row>...
-//       clicks "Start Converting" and prints each box's text, one per line (newlines as "\n").
+//       clicks "Start Converting", waits for the run to end and prints each box's text, one per
+//       line (newlines as "\n").
 //   conversion_helper close-during-run <option 1|2> <folder> <row>...
 //       closes the window while the first file converts, with the program's own ending.
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +17,7 @@
 #include "app/Form1.h"
 #include "app/TextProgressBar.h"
 #include "common/FileList.h"
+#include "conversion/ConversionRun.h"
 #include "shell/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {
@@ -52,7 +55,19 @@ int main(int argc, char** argv) {
         });
         watch->start(10);
     }
+    // A loop of its own: quitting the application would close the window, which ends the
+    // program the way the user's close does.
+    QEventLoop untilDone;
+    QObject::connect(&form.conversionRun(), &ConversionRun::convertingChanged, &untilDone,
+                     [&untilDone](bool converting) {
+                         if (!converting) {
+                             untilDone.quit();
+                         }
+                     });
     form.PushButton2->click();
+    if (form.conversionRun().IsConverting()) {
+        untilDone.exec();
+    }
     for (const ScriptedDialogs::Box& box : scripted->messages()) {
         QString text = box.text;
         std::printf("%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1String("\\n"))));

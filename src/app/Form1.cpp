@@ -79,11 +79,17 @@ Form1::Form1(QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
     buildControls();
+    conversionRun_ = std::make_unique<ConversionRun>(*fileList_, *this, *ProgressBar1,
+                                                     [this] { return outputChoice(); });
     connectHandlers();
     setDialogOwner(this);
 }
 
 Form1::~Form1() = default;
+
+OutputChoice Form1::outputChoice() const {
+    return {Option1->isChecked(), Option2->isChecked(), Text1->text()};
+}
 
 void Form1::buildControls() {
     Command1 = place(new QPushButton(QStringLiteral("Command1"), this), "Command1",
@@ -116,7 +122,7 @@ void Form1::buildControls() {
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(true);
     ProgressBar1->setAlignment(Qt::AlignCenter);
-    ProgressBar1->setText(QStringLiteral("Progress Bar"));
+    ProgressBar1->setText(kIdleProgressText);
 
     const auto button = [this](const char* name, const QString& caption, QWidget* container,
                                const QRect& geometry) {
@@ -167,6 +173,10 @@ void Form1::connectHandlers() {
     connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
     connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
+        PushButton2->setText(converting ? QStringLiteral("Stop Converting")
+                                        : QStringLiteral("Start Converting"));
+    });
     connect(ListView1, &QAbstractItemView::pressed, this,
             [this](const QModelIndex& row) { ListView1_ItemClick(row); });
 
@@ -226,8 +236,9 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::Form_Unload() {
-    // Settings are written as they change, so nothing is left to save; a converter that is
-    // running finishes its file by itself.
+    // Settings are written as they change, so nothing is left to save. A run under way ends
+    // its converters and removes their unfinished results first.
+    conversionRun_->abandon();
     endProcess();
 }
 
@@ -269,7 +280,7 @@ void Form1::PushButton1_Click() {
     AddFilesByDialog(*fileList_, this);
 }
 void Form1::PushButton2_Click() {
-    ::PushButton2_Click(*this);
+    conversionRun_->PushButton2_Click();
 }
 void Form1::PushButton3_Click() {
     AddAllFilesInFolder(*fileList_, *this, this);

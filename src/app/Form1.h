@@ -9,6 +9,7 @@
 
 #include "common/BusyState.h"
 #include "common/MousePointer.h"
+#include "conversion/OutputPath.h"
 #include "listui/ListEvents.h"
 
 class QDragMoveEvent;
@@ -21,6 +22,7 @@ class QRadioButton;
 class QTreeView;
 class FileList;
 class FileListModel;
+class ConversionRun;
 class RowReordering;
 class TextProgressBar;
 
@@ -75,8 +77,10 @@ public:
     std::function<double()> randomSource;
     std::function<void()> endProcess;
 
-    // True while a conversion run is under way; refuses a second one.
-    bool IsConverting = false;
+    // The conversion run of "Start Converting".
+    ConversionRun& conversionRun() const { return *conversionRun_; }
+    // The output choice as the run reads it for each file.
+    OutputChoice outputChoice() const;
 
     // Command handlers.
     void PushButton1_Click();
@@ -119,6 +123,7 @@ private:
     FileListModel* listModel_;
     std::unique_ptr<FileList> fileList_;
     std::unique_ptr<RowReordering> rowReordering_;
+    std::unique_ptr<ConversionRun> conversionRun_;
     int mousePointer_ = 0;
     int busyWork_ = 0;
     std::optional<QCursor> customPointer_;

@@ -8,6 +8,9 @@ TextProgressBar::TextProgressBar(QWidget* parent) : QProgressBar(parent) {
         plain->setParent(this);
         setStyle(plain);
     }
+    frame_.setSingleShot(true);
+    frame_.setInterval(kFrameMs);
+    connect(&frame_, &QTimer::timeout, this, &TextProgressBar::showPending);
 }
 
 void TextProgressBar::setText(const QString& caption) {
@@ -15,4 +18,29 @@ void TextProgressBar::setText(const QString& caption) {
         caption_ = caption;
         update();
     }
+}
+
+void TextProgressBar::setProgressValue(int value) {
+    if (!frame_.isActive()) {
+        pendingText_ = caption_;
+        frame_.start();
+    }
+    pendingValue_ = value;
+}
+
+void TextProgressBar::setProgressText(const QString& text) {
+    if (!frame_.isActive()) {
+        pendingValue_ = this->value();
+        frame_.start();
+    }
+    pendingText_ = text;
+}
+
+void TextProgressBar::showPending() {
+    // QProgressBar repaints at once when its value changes; with updates held back, the value
+    // and the text show together in one paint.
+    setUpdatesEnabled(false);
+    setValue(pendingValue_);
+    setText(pendingText_);
+    setUpdatesEnabled(true);
 }

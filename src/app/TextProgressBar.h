@@ -1,19 +1,36 @@
 #pragma once
 
 #include <QProgressBar>
+#include <QTimer>
+
+#include "conversion/ProgressDisplay.h"
 
 // A progress bar that shows its text exactly as set: no "%p"-style codes are expanded, so a
-// "%" in a file name stays as it is. It is drawn flat, in the plain Windows style: a conversion
-// repaints it for every file, and the plain style paints it about four times faster than the
-// gradients of the Fusion style.
-class TextProgressBar final : public QProgressBar {
+// "%" in a file name stays as it is. It is drawn flat, in the plain Windows style, which paints
+// about four times faster than the gradients of the Fusion style. What a conversion run shows
+// on it is painted at most once per screen frame: a batch of small files would otherwise spend
+// its time painting the bar and telling screen readers of every value.
+class TextProgressBar final : public QProgressBar, public ProgressDisplay {
     Q_OBJECT
 public:
     explicit TextProgressBar(QWidget* parent = nullptr);
 
     QString text() const override { return caption_; }
+    // Both show at once.
     void setText(const QString& caption);
 
+    // Shown with the next frame.
+    void setProgressValue(int value) override;
+    void setProgressText(const QString& text) override;
+
+    // About one frame of a 60 Hz screen.
+    static constexpr int kFrameMs = 16;
+
 private:
+    void showPending();
+
     QString caption_;
+    int pendingValue_ = 0;
+    QString pendingText_;
+    QTimer frame_;
 };

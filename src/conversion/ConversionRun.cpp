@@ -1,136 +1,319 @@
 #include "conversion/ConversionRun.h"
 
-#include <QCoreApplication>
-#include <QLineEdit>
-#include <QRadioButton>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <cstring>
 
-#include "app/Form1.h"
-#include "app/TextProgressBar.h"
+#include "common/BusyState.h"
 #include "common/FileList.h"
 #include "conversion/Converter.h"
-#include "conversion/FailureReport.h"
-#include "conversion/OutputPath.h"
+#include "conversion/ConverterVerdict.h"
+#include "conversion/LongWaitNotice.h"
+#include "conversion/ProgressDisplay.h"
+#include "conversion/ResultClaims.h"
+#include "conversion/TemporaryResult.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
+#include "shell/ChildProcess.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"
-#include "shell/RunAndWait.h"
 
 namespace {
 
-constexpr int kHiddenWindow = 0;
+int pollMilliseconds = 100;
 
-// Converts one file; a file that did not convert, or converted with a complaint, goes into the
-// report.
-void convertOne(const QString& converter, const QString& source, const QString& output,
-                TextProgressBar* bar, FailureReport& report) {
-    Shell32::RunDetails details;
-    const int result =
-        Shell32::RunAndWait(Converter::CommandLine(converter, source, output), kHiddenWindow, bar,
-                            bar->text(), bar->value(), bar->maximum(), &details);
-    const QString complaint = FailureReport::firstLine(details.errorOutput);
-    if (details.startError != 0) {
-        report.add(source, QStringLiteral("the converter could not be started (%1)")
-                               .arg(QString::fromLocal8Bit(std::strerror(details.startError))));
-    } else if (result != 0) {
-        report.add(source, complaint.isEmpty()
-                               ? QStringLiteral("the converter ended with code %1").arg(result)
-                               : complaint);
-    } else if (!IsExistingFile(output)) {
-        report.add(source, QStringLiteral("the converter made no output file"));
-    } else if (!complaint.isEmpty()) {
-        report.addWarning(source, complaint);
-    }
-}
+// The creep's division of the 100-point scale: the bar's own maximum.
+constexpr int kPartCount = 100;
 
-// QProgressBar repaints at once when its value changes; the file's value and text are shown
-// together by the yield that follows them, in one paint instead of two.
-void setValueForNextPaint(TextProgressBar* bar, int value) {
-    bar->setUpdatesEnabled(false);
-    bar->setValue(value);
-    bar->setUpdatesEnabled(true);
+ErrorTrap runTrap() {
+    return ErrorTrap(TrapId::form1("PushButton2_Click"));
 }
 
 }  // namespace
 
-void PushButton2_Click(Form1& form) {
-    if (form.IsConverting) {
+struct ConversionRun::RunningFile {
+    int index = 0;  // its row at the start
+    QString source;
+    TemporaryResult result;
+    std::unique_ptr<ChildProcess> converter;
+    int polls = 0;
+    bool stopped = false;  // the user stopped the run while it ran
+};
+
+ConversionRun::ConversionRun(FileList& list, BusyState& busy, ProgressDisplay& progress,
+                             std::function<OutputChoice()> outputChoice, QObject* parent)
+    : QObject(parent),
+      list_(list),
+      busy_(busy),
+      progress_(progress),
+      outputChoice_(std::move(outputChoice)) {
+    connect(&pollTimer_, &QTimer::timeout, this, &ConversionRun::poll);
+    graceTimer_.setSingleShot(true);
+    connect(&graceTimer_, &QTimer::timeout, this, [this] {
+        for (const auto& file : running_) {
+            file->converter->kill();
+        }
+    });
+}
+
+ConversionRun::~ConversionRun() {
+    stopConverters();
+}
+
+int ConversionRun::pollInterval() {
+    return pollMilliseconds;
+}
+
+void ConversionRun::setPollInterval(int milliseconds) {
+    pollMilliseconds = milliseconds;
+}
+
+void ConversionRun::PushButton2_Click() {
+    if (phase_ == Phase::Idle) {
+        start();
+    } else if (phase_ == Phase::Converting) {
+        stop();
+    }
+}
+
+void ConversionRun::start() {
+    if (phase_ != Phase::Idle) {
         return;
     }
-    form.IsConverting = true;
-    const ErrorTrap trap(TrapId::form1("PushButton2_Click"));
-    TextProgressBar* bar = form.ProgressBar1;
+    phase_ = Phase::Checking;
+    if (refused()) {
+        phase_ = Phase::Idle;
+        return;
+    }
+    phase_ = Phase::Converting;
+    rows_.clear();
+    for (int row = 1; row <= list_.rowCount(); ++row) {
+        rows_ << list_.rowText(row);
+    }
+    claims_ = std::make_unique<ResultClaims>(rows_);
+    report_ = FailureReport();
+    parallel_ = Converter::ParallelConversions();
+    next_ = 0;
+    converted_ = 0;
+    noticeShown_ = false;
+    busy_.beginBusy();
+    emit convertingChanged(true);
+    pollTimer_.start(pollMilliseconds);
+    startMore();
+}
 
+bool ConversionRun::refused() {
+    const ErrorTrap trap = runTrap();
     bool empty = false;
-    trap(100, [&] { empty = form.fileList().rowCount() == 0; });
+    trap(100, [&] { empty = list_.rowCount() == 0; });
     if (empty) {
         trap(102, [] { MsgBox(QStringLiteral("No files added.")); });
-        form.IsConverting = false;
-        return;
+        return true;
     }
     bool destinationKnown = false;
     trap(104, [&] {
-        destinationKnown =
-            IsFolder(form.Text1->text()).value_or(false) || form.Option2->isChecked();
+        const OutputChoice choice = outputChoice_();
+        destinationKnown = IsFolder(choice.folderText).value_or(false) || choice.besideOption;
     });
     if (!destinationKnown) {
         trap(106, [] {
             MsgBox(QStringLiteral("Folder does not exist. Please select another folder."));
         });
-        form.IsConverting = false;
-        return;
+        return true;
     }
     // The converter is looked up before anything changes, so a missing one refuses cleanly.
-    QString converter;
-    trap(108, [&] { converter = Converter::Find(); });
-    if (converter.isEmpty()) {
+    converter_.clear();
+    trap(108, [&] { converter_ = Converter::Find(); });
+    if (converter_.isEmpty()) {
         trap(110, [] { MsgBox(Converter::missingMessage(), MsgButtons::Ok, MsgIcon::Warning); });
-        form.IsConverting = false;
+        return true;
+    }
+    return false;
+}
+
+void ConversionRun::startMore() {
+    while (phase_ == Phase::Converting && static_cast<int>(running_.size()) < parallel_ &&
+           next_ < rows_.size()) {
+        startFile(next_++);
+    }
+    if (running_.empty() &&
+        (phase_ == Phase::Stopping || (phase_ == Phase::Converting && next_ >= rows_.size()))) {
+        finish();
+    }
+}
+
+void ConversionRun::startFile(int index) {
+    const ErrorTrap trap = runTrap();
+    const QString& source = rows_[index];
+    trap(120, [&] {
+        shownValue_ = static_cast<int>(static_cast<double>(index + 1) /
+                                       static_cast<double>(rows_.size()) * 100);
+        shownText_ = QStringLiteral("Processing: ") + FileNameOfPath(source);
+        progress_.setProgressValue(shownValue_);
+        progress_.setProgressText(shownText_);
+        noticeShown_ = false;
+    });
+    QString result;
+    trap(126, [&] { result = CollapseDoubleBackslashes(OutputPathFor(source, outputChoice_())); });
+    if (result.isEmpty()) {
+        report_.add(index, source, QStringLiteral("no place for the results is chosen"));
         return;
     }
-    trap(112, [&] { form.beginBusy(); });
-
-    FailureReport failures;
-    int count = 0;
-    trap(114, [&] { count = form.fileList().rowCount(); });
-    for (int i = 1; i <= count; ++i) {
-        // A row that is gone has nothing left to convert.
-        if (i > form.fileList().rowCount()) {
-            continue;
-        }
-        QString source;
-        trap(118, [&] { source = form.fileList().rowText(i); });
-        trap(120, [&] {
-            setValueForNextPaint(bar, static_cast<int>(static_cast<double>(i) / count * 100));
-        });
-        trap(122, [&] { bar->setText(QStringLiteral("Processing: ") + FileNameOfPath(source)); });
-        trap(124, [] { QCoreApplication::processEvents(); });
-        QString output;
-        trap(126, [&] {
-            output = OutputPathFor(source, form.Option1->isChecked(), form.Option2->isChecked(),
-                                   form.Text1->text());
-        });
-        trap(128, [&] { output = CollapseDoubleBackslashes(output); });
-        if (output.isEmpty()) {
-            failures.add(source, QStringLiteral("no place for the results is chosen"));
-            continue;
-        }
-        // Deleting the output would delete the source itself: the row is left alone.
-        if (IsSameFile(source, output)) {
-            failures.add(source, QStringLiteral("the result would replace the file itself"));
-            continue;
-        }
-        trap(130, [&] { DeleteFileQuietly(output); });
-        trap(132, [&] { convertOne(converter, source, output, bar, failures); });
+    if (const QString refusal = claims_->claim(source, result); !refusal.isEmpty()) {
+        report_.add(index, source, refusal);
+        return;
     }
+    // A pipe, device or folder in a source's place would keep the converter waiting for ever.
+    if (!IsExistingFile(source)) {
+        report_.add(index, source, QStringLiteral("no longer a readable file"));
+        return;
+    }
+    auto file = std::make_unique<RunningFile>();
+    file->index = index;
+    file->source = source;
+    if (const QString problem = file->result.create(result); !problem.isEmpty()) {
+        report_.add(index, source, problem);
+        return;
+    }
+    file->converter = std::make_unique<ChildProcess>();
+    const int error =
+        file->converter->start(Converter::CommandLine(converter_, source, file->result.path()));
+    if (error != 0) {
+        file->result.discard();
+        report_.add(index, source,
+                    QStringLiteral("the converter could not be started (%1)")
+                        .arg(QString::fromLocal8Bit(std::strerror(error))));
+        return;
+    }
+    RunningFile* started = file.get();
+    connect(started->converter.get(), &ChildProcess::ended, this,
+            [this, started] { fileEnded(started); });
+    running_.push_back(std::move(file));
+}
 
-    trap(134, [&] { form.endBusy(); });
-    trap(136, [&] { bar->setValue(0); });
-    trap(138, [&] { bar->setText(QStringLiteral("Progress Bar")); });
-    trap(140, [&] {
-        MsgBox(failures.doneText(), MsgButtons::Ok,
-               failures.isEmpty() ? MsgIcon::None : MsgIcon::Warning);
+void ConversionRun::fileEnded(RunningFile* file) {
+    const auto found = std::find_if(running_.begin(), running_.end(),
+                                    [file](const auto& entry) { return entry.get() == file; });
+    if (found == running_.end()) {
+        return;
+    }
+    const bool wasLongest = found == running_.begin();
+    std::unique_ptr<RunningFile> ended = std::move(*found);
+    running_.erase(found);
+
+    const ConverterVerdict verdict =
+        JudgeConversion(*ended->converter, converter_, ended->result.path());
+    if (!verdict.failure.isEmpty()) {
+        ended->result.discard();
+        // A file the user stopped is not converted; it did not fail.
+        if (!ended->stopped) {
+            report_.add(ended->index, ended->source, verdict.failure);
+        }
+    } else if (const QString problem = ended->result.commit(); !problem.isEmpty()) {
+        report_.add(ended->index, ended->source, problem);
+    } else {
+        ++converted_;
+        if (!verdict.warning.isEmpty()) {
+            report_.addWarning(ended->index, ended->source, verdict.warning);
+        }
+    }
+    // This runs inside the converter's own signal: it goes once the signal has returned.
+    ended->converter.release()->deleteLater();
+
+    if (wasLongest && noticeShown_) {
+        progress_.setProgressText(shownText_);
+        noticeShown_ = false;
+    }
+    startMore();
+}
+
+void ConversionRun::poll() {
+    if (running_.empty()) {
+        return;
+    }
+    for (const auto& file : running_) {
+        ++file->polls;
+    }
+    // The notice counts for the file that has been running longest.
+    const LongWaitNotice notice(shownText_, shownValue_, kPartCount);
+    const int polls = running_.front()->polls;
+    if (const std::optional<QString> text = notice.textAt(polls)) {
+        progress_.setProgressText(*text);
+        noticeShown_ = true;
+    }
+    runTrap()(130, [&] {
+        if (const std::optional<int> value = notice.valueAt(polls)) {
+            progress_.setProgressValue(*value);
+        }
     });
-    form.IsConverting = false;
+}
+
+void ConversionRun::stop() {
+    if (phase_ != Phase::Converting) {
+        return;
+    }
+    phase_ = Phase::Stopping;
+    for (const auto& file : running_) {
+        file->stopped = true;
+        file->converter->terminate();
+    }
+    if (running_.empty()) {
+        finish();
+    } else {
+        graceTimer_.start(kStopGraceMs);
+    }
+}
+
+void ConversionRun::finish() {
+    const bool stopped = phase_ == Phase::Stopping;
+    phase_ = Phase::Done;
+    pollTimer_.stop();
+    graceTimer_.stop();
+    const ErrorTrap trap = runTrap();
+    trap(134, [&] { busy_.endBusy(); });
+    trap(136, [&] { progress_.setProgressValue(0); });
+    trap(138, [&] { progress_.setProgressText(kIdleProgressText); });
+    const QString text = report_.doneText(
+        stopped
+            ? QStringLiteral("Stopped: %1 of %2 files converted.").arg(converted_).arg(rows_.size())
+            : QString());
+    const MsgIcon icon = report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning;
+    // Files went on converting behind any box the user opened; the "Done." comes after it.
+    WhenNoBoxIsOpen(this, [this, text, icon] {
+        runTrap()(140, [&] { MsgBox(text, MsgButtons::Ok, icon); });
+        phase_ = Phase::Idle;
+        claims_.reset();
+        rows_.clear();
+        emit convertingChanged(false);
+    });
+}
+
+void ConversionRun::abandon() {
+    if (phase_ != Phase::Converting && phase_ != Phase::Stopping) {
+        return;
+    }
+    stopConverters();
+    phase_ = Phase::Idle;
+    busy_.endBusy();
+    emit convertingChanged(false);
+}
+
+void ConversionRun::stopConverters() {
+    pollTimer_.stop();
+    graceTimer_.stop();
+    for (const auto& file : running_) {
+        file->converter->disconnect(this);
+        file->converter->terminate();
+    }
+    QElapsedTimer grace;
+    grace.start();
+    for (const auto& file : running_) {
+        if (!file->converter->waitForEnded(
+                static_cast<int>(std::max<qint64>(0, kStopGraceMs - grace.elapsed())))) {
+            file->converter->kill();
+            file->converter->waitForEnded(kStopGraceMs);
+        }
+        file->result.discard();
+    }
+    running_.clear();
 }

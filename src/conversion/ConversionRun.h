@@ -1,7 +1,87 @@
 #pragma once
 
-class Form1;
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <list>
+#include <memory>
 
-// "Start Converting": every row of the list, first to last, becomes "<name>.aif" by one run of
-// the converter, beside its source or in the chosen folder.
-void PushButton2_Click(Form1& form);
+#include "conversion/FailureReport.h"
+#include "conversion/OutputPath.h"
+
+class BusyState;
+class FileList;
+class ProgressDisplay;
+class ResultClaims;
+
+// "Start Converting": every row the list held when the run started becomes "<name>.aif" by one
+// run of the converter, beside its source or in the chosen folder, several at once. The run is
+// driven by events (each converter's end, a poll timer), so the window never waits on it. A
+// result takes its final name only once it is whole, so a failure never costs an earlier file.
+class ConversionRun final : public QObject {
+    Q_OBJECT
+public:
+    // The output choice is read afresh for each file as it starts.
+    ConversionRun(FileList& list, BusyState& busy, ProgressDisplay& progress,
+                  std::function<OutputChoice()> outputChoice, QObject* parent = nullptr);
+    // Ends the converters still running and removes their unfinished results.
+    ~ConversionRun() override;
+
+    // The button: starts a run, or stops the one under way.
+    void PushButton2_Click();
+    // Refuses (with a box) an empty list, a missing folder or a missing converter; otherwise
+    // starts converting. Does nothing while a run is under way.
+    void start();
+    // Starts no further file, stops the running converters and ends with the usual box, which
+    // says how many files were converted.
+    void stop();
+    // Stops at once, for a program that is about to end: the converters are ended and their
+    // unfinished results removed before this returns. No box.
+    void abandon();
+
+    // True from a click on "Start Converting" until the run's "Done." box has been closed.
+    bool IsConverting() const { return phase_ != Phase::Idle; }
+
+    // The time between two polls of the long-wait notice: 100 ms; tests shorten it.
+    static int pollInterval();
+    static void setPollInterval(int milliseconds);
+    // How long stopped converters get to end before they are killed.
+    static constexpr int kStopGraceMs = 2000;
+
+signals:
+    // A run was accepted, or its "Done." box has been closed.
+    void convertingChanged(bool converting);
+
+private:
+    enum class Phase { Idle, Checking, Converting, Stopping, Done };
+    struct RunningFile;
+
+    bool refused();
+    void startMore();
+    void startFile(int index);
+    void fileEnded(RunningFile* file);
+    void poll();
+    void finish();
+    void stopConverters();
+
+    FileList& list_;
+    BusyState& busy_;
+    ProgressDisplay& progress_;
+    std::function<OutputChoice()> outputChoice_;
+
+    Phase phase_ = Phase::Idle;
+    QString converter_;
+    QStringList rows_;  // the list as it was at the start
+    int parallel_ = 1;
+    int next_ = 0;
+    int converted_ = 0;
+    std::unique_ptr<ResultClaims> claims_;
+    FailureReport report_;
+    std::list<std::unique_ptr<RunningFile>> running_;  // in the order they started
+    QString shownText_;                                // the text of the file started last
+    int shownValue_ = 0;
+    bool noticeShown_ = false;
+    QTimer pollTimer_;
+    QTimer graceTimer_;
+};

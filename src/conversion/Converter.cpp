@@ -1,6 +1,10 @@
 #include "conversion/Converter.h"
 
 #include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
+
+#include "settings/Settings.h"
 
 namespace Converter {
 
@@ -19,6 +23,15 @@ QString Argument(const QString& path) {
         return path;
     }
     return QStringLiteral("./") + path;
+}
+
+int ParallelConversions() {
+    bool isNumber = false;
+    const int wanted = Settings::read(QStringLiteral("Parallel Conversions"), QString())
+                           .trimmed()
+                           .toInt(&isNumber);
+    const int count = isNumber && wanted > 0 ? wanted : QThread::idealThreadCount();
+    return std::clamp(count, 1, kMostParallelConversions);
 }
 
 QStringList CommandLine(const QString& converter, const QString& source, const QString& output) {

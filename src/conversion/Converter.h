@@ -19,6 +19,11 @@ QString missingMessage();
 // given a leading "./", which names the same file.
 QString Argument(const QString& path);
 
+// How many conversions run at once: the setting "Parallel Conversions" when it holds a number
+// from 1 up (at most 64), otherwise one per core.
+int ParallelConversions();
+inline constexpr int kMostParallelConversions = 64;
+
 // The command line of one conversion. SoX would expand "*", "?", "[...]" and "{a,b}" in an
 // input name into other files and join them all into one output, so the source is marked as a
 // plain name.

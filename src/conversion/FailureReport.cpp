@@ -1,20 +1,23 @@
 #include "conversion/FailureReport.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "shell/BoxText.h"
 
-void FailureReport::add(const QString& source, const QString& reason) {
-    failures_.append({source, reason});
+void FailureReport::add(int row, const QString& source, const QString& reason) {
+    failures_.append({row, source, reason});
 }
 
-void FailureReport::addWarning(const QString& source, const QString& warning) {
-    warnings_.append({source, warning});
+void FailureReport::addWarning(int row, const QString& source, const QString& warning) {
+    warnings_.append({row, source, warning});
 }
 
 namespace {
 
-QString section(const QString& heading, const auto& entries) {
+QString section(const QString& heading, auto entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.row < b.row; });
     QStringList lines;
     for (const auto& entry : entries) {
         lines << entry.source + QStringLiteral(": ") + entry.reason;
@@ -24,8 +27,11 @@ QString section(const QString& heading, const auto& entries) {
 
 }  // namespace
 
-QString FailureReport::doneText() const {
+QString FailureReport::doneText(const QString& stopped) const {
     QString text = QStringLiteral("Done.");
+    if (!stopped.isEmpty()) {
+        text += QStringLiteral("\r\n\r\n") + stopped;
+    }
     if (!failures_.isEmpty()) {
         text += section(failures_.size() == 1
                             ? QStringLiteral("1 file was not converted:")
@@ -40,15 +46,4 @@ QString FailureReport::doneText() const {
             warnings_);
     }
     return text;
-}
-
-QString FailureReport::firstLine(const QString& errorOutput) {
-    const QStringList lines = errorOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const QString trimmed = line.trimmed();
-        if (!trimmed.isEmpty()) {
-            return trimmed;
-        }
-    }
-    return {};
 }

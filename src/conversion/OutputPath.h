@@ -2,12 +2,14 @@
 
 #include <QString>
 
-// Where the AIFF of a source file goes: "<folder>/<name without extension>.aif", the folder
-// being the chosen one (Option1) or the source's own (Option2). Separators are not yet
-// collapsed. Empty when neither option is selected.
-QString OutputPathFor(const QString& source, bool folderOption, bool besideOption,
-                      const QString& folderText);
+// The output choice of the window as a run reads it for each file.
+struct OutputChoice {
+    bool folderOption = false;  // "Save results to this folder:"
+    bool besideOption = false;  // "Save results in folder of original file"
+    QString folderText;         // the chosen folder, as typed
+};
 
-// True when writing the output would replace the source itself: the same text, or the same
-// file on disk (device and inode), as through a linked folder.
-bool IsSameFile(const QString& source, const QString& output);
+// Where the AIFF of a source file goes: "<folder>/<name without extension>.aif", the folder
+// being the chosen one or the source's own. Separators are not yet collapsed. Empty when
+// neither option is selected.
+QString OutputPathFor(const QString& source, const OutputChoice& choice);

@@ -55,3 +55,11 @@ std::optional<FolderIdentity> GetFolderIdentity(const QString& path) {
     }
     return FolderIdentity{info.st_dev, info.st_ino};
 }
+
+std::optional<FileIdentity> GetFileIdentity(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(nativePath(path).constData(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}

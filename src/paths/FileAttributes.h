@@ -30,3 +30,7 @@ bool IsRootFolder(const QString& path);
 using FolderIdentity = std::pair<dev_t, ino_t>;
 // The identity of the folder the path leads to (links followed), or none when it is no folder.
 std::optional<FolderIdentity> GetFolderIdentity(const QString& path);
+
+// A file's identity on disk (links followed): two paths with the same one name the same file.
+using FileIdentity = std::pair<dev_t, ino_t>;
+std::optional<FileIdentity> GetFileIdentity(const QString& path);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 
 #include "core/AppError.h"
 
@@ -122,4 +123,31 @@ QString CollapseDoubleBackslashes(const QString& path, QChar sep) {
     }
     const QString lead = sep == QLatin1Char('\\') ? QString(2, sep) : QString(1, sep);
     return lead + collapsePairs(QStringView(path).mid(start));
+}
+
+int CreateNewFile(const QString& path) {
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty()) {
+        return ENOENT;
+    }
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    ::close(fd);
+    return 0;
+}
+
+int ReplaceFile(const QString& from, const QString& to) {
+    const QByteArray source = nativePath(from);
+    const QByteArray target = nativePath(to);
+    if (source.isEmpty() || target.isEmpty()) {
+        return ENOENT;
+    }
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+bool RemoveFile(const QString& path) {
+    const QByteArray native = nativePath(path);
+    return !native.isEmpty() && ::unlink(native.constData()) == 0;
 }

@@ -33,3 +33,11 @@ QString CollapseDoubleBackslashes(const QString& path, QChar sep = kSep);
 
 // The bytes the file system gets for a path; empty (naming nothing) for a path with a NUL.
 QByteArray nativePath(const QString& path);
+
+// Creates a new, empty file that no one else can have created: 0, or the errno of the failure
+// (EEXIST when the name is taken). It gets the usual mode for new files (0666 less the umask).
+int CreateNewFile(const QString& path);
+// Puts the file `from` in the place of `to` in one step, replacing a file there: 0 or an errno.
+int ReplaceFile(const QString& from, const QString& to);
+// Removes a file without yielding or reporting; false when it could not.
+bool RemoveFile(const QString& path);

@@ -10,8 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -23,36 +24,72 @@ extern char** environ;
 
 namespace {
 
-// Children whose handle went away before they ended (a wait broken off by a failure); they are
-// reaped as soon as a later start or read finds them ended, so none is left a zombie for long.
-std::vector<pid_t>& unreaped() {
-    static std::vector<pid_t> pids;
-    return pids;
+constexpr int kPollWithoutPidfdMs = 20;
+
+// posix_spawn's set-up objects, destroyed whatever happens.
+struct SpawnActions {
+    posix_spawn_file_actions_t actions;
+    int error = posix_spawn_file_actions_init(&actions);
+    ~SpawnActions() {
+        if (error == 0) {
+            posix_spawn_file_actions_destroy(&actions);
+        }
+    }
+};
+struct SpawnAttributes {
+    posix_spawnattr_t attributes;
+    int error = posix_spawnattr_init(&attributes);
+    ~SpawnAttributes() {
+        if (error == 0) {
+            posix_spawnattr_destroy(&attributes);
+        }
+    }
+};
+
+// Standard input from /dev/null, standard output discarded, standard error into errorFile, and
+// every other descriptor closed: the program must not hold on to anything of ours (a pipe the
+// launcher left open, a file being written).
+int setUpDescriptors(posix_spawn_file_actions_t* actions, int errorFile) {
+    if (int error = posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0)) {
+        return error;
+    }
+    if (int error = posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0)) {
+        return error;
+    }
+    if (int error = posix_spawn_file_actions_adddup2(actions, errorFile, 2)) {
+        return error;
+    }
+    return posix_spawn_file_actions_addclosefrom_np(actions, 3);
 }
 
-void reapEnded() {
-    auto& pids = unreaped();
-    std::erase_if(pids, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
-int decodeStatus(int status) {
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
+// Every signal at its default and none blocked, whatever this process has set up for itself.
+int setUpSignals(posix_spawnattr_t* attributes) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    if (int error = posix_spawnattr_setsigmask(attributes, &none)) {
+        return error;
     }
-    if (WIFSIGNALED(status)) {
-        return 128 + WTERMSIG(status);
+    if (int error = posix_spawnattr_setsigdefault(attributes, &all)) {
+        return error;
     }
-    return 0;
+    return posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
 }  // namespace
 
+ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {}
+
 ChildProcess::~ChildProcess() {
-    close();
-    if (pid_ > 0 && !ended_) {
-        if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-            unreaped().push_back(pid_);
-        }
+    if (pid_ > 0 && !hasEnded()) {
+        sendSignal(SIGKILL);
+        // A killed program ends at once, unless the system holds it in an uninterruptible wait.
+        const QSignalBlocker quiet(this);
+        waitForEnded(5000);
+    }
+    if (pidfd_ >= 0) {
+        ::close(pidfd_);
     }
     if (errorFile_ >= 0) {
         ::close(errorFile_);
@@ -60,9 +97,8 @@ ChildProcess::~ChildProcess() {
 }
 
 int ChildProcess::start(const QStringList& arguments) {
-    reapEnded();
-    if (arguments.isEmpty()) {
-        return ENOENT;
+    if (arguments.isEmpty() || pid_ > 0) {
+        return EINVAL;
     }
     std::vector<QByteArray> native;
     native.reserve(static_cast<size_t>(arguments.size()));
@@ -79,102 +115,104 @@ int ChildProcess::start(const QStringList& arguments) {
     if (errorFile_ < 0) {
         return errno;
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errorFile_, 2);
-
-    // The program starts with every signal at its default and none blocked, whatever this
-    // process has set up for itself.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    const int result = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        pid_ = -1;
-    }
-    return result;
-}
-
-bool ChildProcess::open() {
-    if (pid_ <= 0) {
-        return false;
-    }
-    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-    return pidfd_ >= 0;
-}
-
-std::optional<int> ChildProcess::exitCode() {
-    if (ended_) {
-        return ended_;
-    }
-    if (pid_ <= 0) {
-        return std::nullopt;
-    }
-    int status = 0;
-    pid_t answer;
-    do {
-        answer = ::waitpid(pid_, &status, WNOHANG);
-    } while (answer < 0 && errno == EINTR);
-    if (answer == 0) {
-        return kStillActive;
-    }
-    if (answer < 0 && errno == ECHILD) {
-        // Started with SIGCHLD ignored, the system reaps the converter itself and its status is
-        // gone: it has ended, and the caller's own checks (the output file) decide the rest.
-        ended_ = 0;
-        return ended_;
-    }
-    if (answer < 0) {
-        return std::nullopt;
-    }
-    ended_ = decodeStatus(status);
-    return ended_;
-}
-
-void ChildProcess::waitWithEvents(int milliseconds) {
-    if (pidfd_ >= 0) {
-        pollfd ready{pidfd_, POLLIN, 0};
-        if (::poll(&ready, 1, 0) > 0) {
-            return;  // it has ended: no reason to wait
+    SpawnActions actions;
+    SpawnAttributes attributes;
+    for (const int error :
+         {actions.error, attributes.error, setUpDescriptors(&actions.actions, errorFile_),
+          setUpSignals(&attributes.attributes)}) {
+        if (error != 0) {
+            return error;
         }
     }
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    std::optional<QSocketNotifier> ending;
-    if (pidfd_ >= 0) {
-        ending.emplace(static_cast<qintptr>(pidfd_), QSocketNotifier::Read);
-        // The handle stays readable once the converter has ended: a dialog opened during the
-        // wait runs its own loop inside this one, and an enabled notifier would fire on every
-        // pass of it.
-        QSocketNotifier* notifier = &*ending;
-        QObject::connect(notifier, &QSocketNotifier::activated, &loop, [notifier, &loop] {
-            notifier->setEnabled(false);
-            loop.quit();
-        });
+    pid_t pid = -1;
+    const int result = ::posix_spawn(&pid, argv[0], &actions.actions, &attributes.attributes,
+                                     argv.data(), environ);
+    if (result != 0) {
+        return result;
     }
-    timer.start(milliseconds);
-    loop.exec();
+    pid_ = pid;
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (pidfd_ >= 0) {
+        notifier_ =
+            std::make_unique<QSocketNotifier>(static_cast<qintptr>(pidfd_), QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, &ChildProcess::checkEnded);
+    } else {
+        pollTimer_ = std::make_unique<QTimer>();
+        connect(pollTimer_.get(), &QTimer::timeout, this, &ChildProcess::checkEnded);
+        pollTimer_->start(kPollWithoutPidfdMs);
+    }
+    return 0;
 }
 
-void ChildProcess::close() {
-    if (pidfd_ >= 0) {
-        ::close(pidfd_);
-        pidfd_ = -1;
+void ChildProcess::checkEnded() {
+    if (pid_ <= 0 || hasEnded()) {
+        return;
+    }
+    siginfo_t info{};
+    int answer = 0;
+    do {
+        info.si_pid = 0;
+        answer = pidfd_ >= 0
+                     ? ::waitid(P_PIDFD, static_cast<id_t>(pidfd_), &info, WEXITED | WNOHANG)
+                     : ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG);
+    } while (answer < 0 && errno == EINTR);
+    if (answer == 0 && info.si_pid == 0) {
+        return;  // still running
+    }
+    if (answer == 0) {
+        const bool exited = info.si_code == CLD_EXITED;
+        ending_ = exited ? Ending::Exited : Ending::Killed;
+        exitCode_ = exited ? info.si_status : 128 + info.si_status;
+    } else if (errno == ECHILD) {
+        // With SIGCHLD ignored the system reaps the program itself and its status is gone: it
+        // has ended, but nothing can tell how.
+        ending_ = Ending::Lost;
+    } else {
+        return;
+    }
+    if (notifier_) {
+        // The handle stays readable: an enabled notifier would wake every event loop from now on.
+        notifier_->setEnabled(false);
+    }
+    if (pollTimer_) {
+        pollTimer_->stop();
+    }
+    emit ended();
+}
+
+void ChildProcess::sendSignal(int number) {
+    if (pid_ <= 0 || hasEnded()) {
+        return;
+    }
+    // Through the pidfd the signal can only reach this program, never a later one with its id.
+    if (pidfd_ < 0 || ::syscall(SYS_pidfd_send_signal, pidfd_, number, nullptr, 0) != 0) {
+        ::kill(pid_, number);
+    }
+}
+
+void ChildProcess::terminate() {
+    sendSignal(SIGTERM);
+}
+
+void ChildProcess::kill() {
+    sendSignal(SIGKILL);
+}
+
+bool ChildProcess::waitForEnded(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        checkEnded();
+        const qint64 left = milliseconds - clock.elapsed();
+        if (hasEnded() || pid_ <= 0 || left <= 0) {
+            return hasEnded();
+        }
+        if (pidfd_ >= 0) {
+            pollfd ready{pidfd_, POLLIN, 0};
+            ::poll(&ready, 1, static_cast<int>(left));
+        } else {
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+        }
     }
 }
 

@@ -1,0 +1,401 @@
+// The conversion run on its own, with stand-in converters: how many run at once and in which
+// order, what the progress display is told, and the long-wait notice.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeView>
+#include <QtTest>
+#include <algorithm>
+#include <map>
+
+#include "common/BusyState.h"
+#include "common/FileList.h"
+#include "common/FileListModel.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/Converter.h"
+#include "conversion/LongWaitNotice.h"
+#include "conversion/ProgressDisplay.h"
+#include "core/AppError.h"
+#include "paths/FolderListing.h"
+#include "settings/Settings.h"
+#include "shell/ScriptedDialogs.h"
+#include "support/SoundFiles.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// What the run told the display, in order: "value 25", "text Processing: a.wav".
+class RecordingDisplay final : public ProgressDisplay {
+public:
+    QStringList told;
+    QString text;
+    int value = 0;
+    std::function<void(const QString&)> onText;
+
+    void setProgressValue(int newValue) override {
+        value = newValue;
+        told << QStringLiteral("value %1").arg(newValue);
+    }
+    void setProgressText(const QString& newText) override {
+        text = newText;
+        told << QStringLiteral("text ") + newText;
+        if (onText) {
+            onText(newText);
+        }
+    }
+    QStringList texts() const {
+        QStringList found;
+        for (const QString& entry : told) {
+            if (entry.startsWith(QLatin1String("text "))) {
+                found << entry.mid(5);
+            }
+        }
+        return found;
+    }
+};
+
+class CountingBusy final : public BusyState {
+public:
+    int depth = 0;
+    bool isBusy() const override { return depth > 0; }
+    void beginBusy() override { ++depth; }
+    void endBusy() override { --depth; }
+};
+
+// A run over a list of its own, with scripted boxes and a settings store of its own.
+struct RunFixture {
+    IsolatedConfig config;
+    ScopedScriptedDialogs dialogs;
+    QTreeView view;
+    FileListModel model;
+    FileList list{&view, &model};
+    CountingBusy busy;
+    RecordingDisplay display;
+    OutputChoice choice;
+    ConversionRun run{list, busy, display, [this] { return choice; }};
+
+    explicit RunFixture(int parallel) {
+        view.setModel(&model);
+        Settings::write(QStringLiteral("Parallel Conversions"), QString::number(parallel));
+    }
+    void startAndWait() {
+        run.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!run.IsConverting(), 60000);
+    }
+    QStringList boxes() const {
+        QStringList texts;
+        for (const ScriptedDialogs::Box& box : dialogs->messages()) {
+            texts << box.text;
+        }
+        return texts;
+    }
+};
+
+// A valid AIFF for the stand-ins to hand over as their result.
+QString makeTemplate(const QString& folder) {
+    const QString path = folder + QStringLiteral("/template.aif");
+    return SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
+                            path, QStringLiteral("synth"), QStringLiteral("0.05"),
+                            QStringLiteral("sine"), QStringLiteral("440")})
+               ? path
+               : QString();
+}
+
+// Source files that need not be sound: the stand-ins do not read them.
+QStringList makeSources(const QString& folder, const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names) {
+        QFile file(folder + QLatin1Char('/') + name);
+        file.open(QIODevice::WriteOnly);
+        paths << file.fileName();
+    }
+    return paths;
+}
+
+// The most converters the log shows at work at one time, from their start and end lines.
+int mostAtOnce(const QString& logFile) {
+    QFile log(logFile);
+    log.open(QIODevice::ReadOnly);
+    std::multimap<qint64, int> events;  // time, +1 start / -1 end (ends first at equal times)
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3) {
+            events.emplace(parts[2].toLongLong(), parts[0] == "start" ? 1 : -1);
+        }
+    }
+    int now = 0;
+    int most = 0;
+    for (const auto& [time, change] : events) {
+        now += change;
+        most = std::max(most, now);
+    }
+    return most;
+}
+
+}  // namespace
+
+class ConversionRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ConversionRun::setPollInterval(100); }
+    void parallelSetting_data();
+    void parallelSetting();
+    void severalAtOnceInListOrder_data();
+    void severalAtOnceInListOrder();
+    void progressPerFile_data();
+    void progressPerFile();
+    void outputChoiceIsReadForEachFile();
+    void noticeArithmetic_data();
+    void noticeArithmetic();
+    void noticeOfALongFile();
+    void noticeCountsTheLongestRunningFile();
+};
+
+void ConversionRunTest::parallelSetting_data() {
+    QTest::addColumn<QString>("stored");  // "absent": no value at all
+    QTest::addColumn<int>("expected");    // 0: one per core
+    QTest::newRow("absent") << "absent" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("negative") << "-2" << 0;
+    QTest::newRow("garbage") << "many" << 0;
+    QTest::newRow("a number with garbage") << "3x" << 0;
+    QTest::newRow("one at a time") << "1" << 1;
+    QTest::newRow("three, with blanks") << " 3 " << 3;
+    QTest::newRow("sixty-four") << "64" << 64;
+    QTest::newRow("more than sixty-four") << "1000" << 64;
+}
+
+void ConversionRunTest::parallelSetting() {
+    QFETCH(QString, stored);
+    QFETCH(int, expected);
+    IsolatedConfig config;
+    if (stored != QLatin1String("absent")) {
+        Settings::write(QStringLiteral("Parallel Conversions"), stored);
+    }
+    const int perCore = std::clamp(QThread::idealThreadCount(), 1, 64);
+    QCOMPARE(Converter::ParallelConversions(), expected == 0 ? perCore : expected);
+}
+
+void ConversionRunTest::severalAtOnceInListOrder_data() {
+    QTest::addColumn<int>("parallel");
+    QTest::newRow("one at a time") << 1;
+    QTest::newRow("two at once") << 2;
+    QTest::newRow("four at once") << 4;
+}
+
+// No more than N converters run at once, N do run while there is work, files start in list
+// order, and a file that fails does not stop the others.
+void ConversionRunTest::severalAtOnceInListOrder() {
+    QFETCH(int, parallel);
+    QTemporaryDir dir;
+    const QString templateFile = makeTemplate(dir.path());
+    QVERIFY(!templateFile.isEmpty());
+    const QString log = dir.filePath(QStringLiteral("log"));
+    StandInConverter converter(QStringLiteral("#!/bin/sh\n"
+                                              "name=$(basename \"$2\")\n"
+                                              "echo \"start $name $(date +%%s%%N)\" >> '%1'\n"
+                                              "sleep 0.3\n"
+                                              "echo \"end $name $(date +%%s%%N)\" >> '%1'\n"
+                                              "case $name in bad*) exit 2;; esac\n"
+                                              "cp '%2' \"$3\"\n")
+                                   .arg(log, templateFile)
+                                   .toUtf8());
+    const QStringList names = {"a.wav", "b.wav", "bad.wav", "c.wav", "d.wav",
+                               "e.wav", "f.wav", "g.wav",   "h.wav"};
+    RunFixture f(parallel);
+    f.choice.besideOption = true;
+    for (const QString& source : makeSources(dir.path(), names)) {
+        f.list.AppendFileRow(source);
+    }
+    f.startAndWait();
+
+    QCOMPARE(mostAtOnce(log), parallel);
+    QStringList started;
+    for (const QString& text : f.display.texts()) {
+        if (text.startsWith(QLatin1String("Processing: ")) && !text.contains(QLatin1Char(','))) {
+            started << text.mid(12);
+        }
+    }
+    QCOMPARE(started, names);
+    QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done.\r\n\r\n1 file was not converted:\r\n") +
+                                    dir.filePath(QStringLiteral("bad.wav")) +
+                                    QStringLiteral(": the converter ended with code 2")});
+    for (const QString& name : names) {
+        const QString result = dir.filePath(name.chopped(4) + QStringLiteral(".aif"));
+        QCOMPARE(IsExistingFile(result), !name.startsWith(QLatin1String("bad")));
+    }
+    QCOMPARE(f.busy.depth, 0);
+}
+
+void ConversionRunTest::progressPerFile_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("values");
+    QTest::newRow("3 rows") << 3 << QList<int>{33, 66, 100};
+    QTest::newRow("7 rows") << 7 << QList<int>{14, 28, 42, 57, 71, 85, 100};
+}
+
+// Each file's value and "Processing: <name>" ("%" and all) go to the display as it starts,
+// in that order; the end puts the display back to 0 and "Progress Bar".
+void ConversionRunTest::progressPerFile() {
+    QFETCH(int, rows);
+    QFETCH(QList<int>, values);
+    QTemporaryDir dir;
+    const QString templateFile = makeTemplate(dir.path());
+    StandInConverter converter(
+        QStringLiteral("#!/bin/sh\ncp '%1' \"$3\"\n").arg(templateFile).toUtf8());
+    RunFixture f(1);
+    f.choice.besideOption = true;
+    QStringList expected;
+    for (int i = 1; i <= rows; ++i) {
+        const QString name = QStringLiteral("%p 100% song %1.wav").arg(i);
+        f.list.AppendFileRow(makeSources(dir.path(), {name}).first());
+        expected << QStringLiteral("value %1").arg(values[i - 1])
+                 << QStringLiteral("text Processing: ") + name;
+    }
+    f.startAndWait();
+    expected << QStringLiteral("value 0") << QStringLiteral("text Progress Bar");
+    QCOMPARE(f.display.told, expected);
+    QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done.")});
+}
+
+// A change of folder or option during the run applies to the files still to come.
+void ConversionRunTest::outputChoiceIsReadForEachFile() {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("first"));
+    QDir(dir.path()).mkpath(QStringLiteral("second"));
+    const QString templateFile = makeTemplate(dir.path());
+    StandInConverter converter(
+        QStringLiteral("#!/bin/sh\ncp '%1' \"$3\"\n").arg(templateFile).toUtf8());
+    RunFixture f(1);
+    for (const QString& source : makeSources(dir.path(), {"a.wav", "b.wav", "c.wav"})) {
+        f.list.AppendFileRow(source);
+    }
+    f.choice = {true, false, dir.filePath(QStringLiteral("first"))};
+    f.display.onText = [&](const QString& text) {
+        if (text == QLatin1String("Processing: a.wav")) {
+            f.choice.folderText = dir.filePath(QStringLiteral("second"));
+        } else if (text == QLatin1String("Processing: b.wav")) {
+            f.choice = {false, true, QString()};
+        }
+    };
+    f.startAndWait();
+    // Each file reads the choice as it stands when it starts, just after its text is shown.
+    QVERIFY(IsExistingFile(dir.filePath(QStringLiteral("second/a.aif"))));
+    QVERIFY(IsExistingFile(dir.filePath(QStringLiteral("b.aif"))));
+    QVERIFY(IsExistingFile(dir.filePath(QStringLiteral("c.aif"))));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("first"))).entryList(QDir::Files).size(), 0);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("second"))).entryList(QDir::Files).size(), 1);
+}
+
+void ConversionRunTest::noticeArithmetic_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("partCount");
+    QTest::addColumn<int>("poll");
+    QTest::addColumn<QString>("expectedText");  // "-": none
+    QTest::addColumn<int>("expectedValue");     // -1: none
+    QTest::newRow("before the notice") << "Processing: a.wav" << 25 << 4 << 49 << "-" << -1;
+    QTest::newRow("first notice, first creep: step 2, limit 48")
+        << "Processing: a.wav" << 25 << 4 << 50 << "Processing: a.wav, Please wait.. 0" << 25;
+    QTest::newRow("between creeps")
+        << "Processing: a.wav" << 25 << 4 << 51 << "Processing: a.wav, Please wait.. 1" << -1;
+    QTest::newRow("fifteen seconds later")
+        << "Processing: a.wav" << 25 << 4 << 200 << "Processing: a.wav, Please wait.. 150" << 27;
+    QTest::newRow("the creep stops at its limit")
+        << "x" << 25 << 4 << 50 + 150 * 30 << "x, Please wait.. 4500" << 48;
+    QTest::newRow("part count 100: step 0, the bar stays")
+        << "Processing: a.wav" << 40 << 100 << 350 << "Processing: a.wav, Please wait.. 300" << 40;
+    QTest::newRow("empty text: no comma") << "" << 0 << 100 << 50 << "Please wait.. 0" << 0;
+}
+
+// The notice's text from the fiftieth poll and the creep at every 150th poll after it.
+void ConversionRunTest::noticeArithmetic() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(int, partCount);
+    QFETCH(int, poll);
+    QFETCH(QString, expectedText);
+    QFETCH(int, expectedValue);
+    const LongWaitNotice notice(text, value, partCount);
+    QCOMPARE(notice.textAt(poll).value_or(QStringLiteral("-")), expectedText);
+    QCOMPARE(notice.valueAt(poll).value_or(-1), expectedValue);
+    QVERIFY_THROWS_EXCEPTION(AppError, LongWaitNotice(text, value, 0).valueAt(50));
+}
+
+// A file that takes long: "Please wait.. 0" at the fiftieth poll, the counter growing by one
+// per poll, and the file's own text back once it has ended.
+void ConversionRunTest::noticeOfALongFile() {
+    ConversionRun::setPollInterval(2);
+    QTemporaryDir dir;
+    const QString templateFile = makeTemplate(dir.path());
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    StandInConverter converter(
+        QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.005; done\ncp '%2' \"$3\"\n")
+            .arg(stop, templateFile)
+            .toUtf8());
+    RunFixture f(1);
+    f.choice.besideOption = true;
+    f.list.AppendFileRow(makeSources(dir.path(), {"a.wav"}).first());
+    f.display.onText = [&](const QString& text) {
+        if (text.endsWith(QLatin1String("Please wait.. 150"))) {
+            QFile(stop).open(QIODevice::WriteOnly);
+        }
+    };
+    f.startAndWait();
+    const QStringList texts = f.display.texts();
+    const qsizetype first = texts.indexOf(QStringLiteral("Processing: a.wav, Please wait.. 0"));
+    QVERIFY(first > 0);
+    QCOMPARE(texts[first - 1], QStringLiteral("Processing: a.wav"));
+    QCOMPARE(texts[first + 1], QStringLiteral("Processing: a.wav, Please wait.. 1"));
+    QCOMPARE(texts.mid(texts.size() - 2),
+             (QStringList{QStringLiteral("Processing: a.wav"), QStringLiteral("Progress Bar")}));
+    // The bar's value stays at 100 throughout: the creep's step is 0 on a scale of 100 parts.
+    QVERIFY(!f.display.told.contains(QStringLiteral("value 101")));
+    QCOMPARE(f.display.told.count(QStringLiteral("value 0")), 1);
+}
+
+// With two at once, the notice counts for the file running longest and names the file started
+// last, as the bar does. q.wav is quick, so b.wav starts well after a.wav.
+void ConversionRunTest::noticeCountsTheLongestRunningFile() {
+    ConversionRun::setPollInterval(2);
+    QTemporaryDir dir;
+    const QString templateFile = makeTemplate(dir.path());
+    StandInConverter converter(
+        QStringLiteral("#!/bin/sh\n"
+                       "case $(basename \"$2\") in\n"
+                       "  q.wav) sleep 0.3;;\n"
+                       "  *) while [ ! -e \"$2.stop\" ]; do sleep 0.005; done;;\n"
+                       "esac\n"
+                       "cp '%1' \"$3\"\n")
+            .arg(templateFile)
+            .toUtf8());
+    RunFixture f(2);
+    f.choice.besideOption = true;
+    const QStringList sources = makeSources(dir.path(), {"a.wav", "q.wav", "b.wav"});
+    for (const QString& source : sources) {
+        f.list.AppendFileRow(source);
+    }
+    const QString bNotice = QStringLiteral("Processing: b.wav, Please wait.. ");
+    bool aStopped = false;
+    f.display.onText = [&](const QString& text) {
+        if (!aStopped && text.startsWith(bNotice)) {
+            aStopped = QFile(sources[0] + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
+        } else if (aStopped && text == bNotice + QLatin1Char('0')) {
+            QFile(sources[2] + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
+        }
+    };
+    f.startAndWait();
+    const QStringList texts = f.display.texts();
+    // While a.wav ran longest, its count named b.wav, the file started last. When a.wav ended
+    // the text went back to the bar's own, and b.wav's count began from its own polls.
+    const qsizetype aEnded = texts.indexOf(QStringLiteral("Processing: b.wav"),
+                                           texts.indexOf(QRegularExpression(bNotice + "[1-9]")));
+    QVERIFY2(aEnded > 0, qPrintable(texts.join(QLatin1Char('\n'))));
+    QVERIFY(texts.indexOf(bNotice + QLatin1Char('0'), aEnded) > aEnded);
+    QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done.")});
+}
+
+QTEST_MAIN(ConversionRunTest)
+#include "test_conversion_run.moc"
