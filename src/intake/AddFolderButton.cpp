@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "common/MousePointer.h"
 #include "intake/AddFolder.h"
+#include "intake/SkippedItems.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"
@@ -39,6 +40,10 @@ void AddAllFilesInFolder(Form1& form) {
     trap(110, [&] { Settings::write(kLastFolderKey, chosen); });
     trap(112, [&] { form.setMousePointer(MousePointer::kHourglass); });
     // The answer is used as typed: "*" gives "*.*", which takes every file.
-    trap(114, [&] { AddFolderTreeFiles(form.fileList(), chosen, QStringLiteral("*.") + answer); });
+    SkippedItems skipped;
+    trap(114, [&] {
+        AddFolderTreeFiles(form.fileList(), chosen, QStringLiteral("*.") + answer, &skipped);
+    });
     trap(116, [&] { form.setMousePointer(MousePointer::kDefault); });
+    trap(118, [&] { TellSkippedItems(skipped); });
 }
