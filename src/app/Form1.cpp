@@ -17,6 +17,7 @@
 
 #include "app/AppTitle.h"
 #include "app/OutputDestination.h"
+#include "app/SettingsWarning.h"
 #include "app/Skin.h"
 #include "app/TextProgressBar.h"
 #include "app/Twips.h"
@@ -80,6 +81,7 @@ Form1::Form1(QWidget* parent)
     buildControls();
     connectHandlers();
     setDialogOwner(this);
+    WarnOfSettingsFailures(this);
 }
 
 Form1::~Form1() = default;

@@ -62,15 +62,13 @@ void Restore(Form1& form, const ErrorTrap& trap) {
 }
 
 void OptionClicked(Form1& form) {
-    Settings::writeOrTellOnce(QStringLiteral("Option1"),
-                              Settings::fromBool(form.Option1->isChecked()));
-    Settings::writeOrTellOnce(QStringLiteral("Option2"),
-                              Settings::fromBool(form.Option2->isChecked()));
+    Settings::write(QStringLiteral("Option1"), Settings::fromBool(form.Option1->isChecked()));
+    Settings::write(QStringLiteral("Option2"), Settings::fromBool(form.Option2->isChecked()));
     enableFolderRow(form);
 }
 
 void Text1_Change(Form1& form) {
-    Settings::writeOrTellOnce(QStringLiteral("Output Folder"), form.Text1->text());
+    Settings::write(QStringLiteral("Output Folder"), form.Text1->text());
 }
 
 void PushButton7_Click(Form1& form) {
