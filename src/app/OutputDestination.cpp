@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 #include "app/Form1.h"
@@ -40,6 +41,9 @@ void setOptionSelected(QRadioButton* option, bool selected) {
 }
 
 void Restore(Form1& form, const ErrorTrap& trap) {
+    // Restoring the stored choice is no choice of the user's: nothing is written back.
+    const QSignalBlocker quiet1(form.Option1);
+    const QSignalBlocker quiet2(form.Option2);
     trap(136, [&] {
         const QString desktop = GetDesktopFolder();
         form.Text1->setText(Settings::read(QStringLiteral("Output Folder"), desktop));
