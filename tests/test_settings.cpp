@@ -191,7 +191,7 @@ void SettingsTest::faultyStoreFile() {
         QVERIFY(out.open(QIODevice::Append));
         out.write(fault == QLatin1String("junk")
                       ? QByteArray("this line is no setting\n[[half a section\n=\nkey without end")
-                      : QByteArray("\x00\xff\xfe\x01\x02PK\x03\x04\x00\n\x7f\x80\xc3", 17));
+                      : QByteArray("\x00\xff\xfe\n[\x01\x02PK\x03\x04]\n\x7f\x80\xc3\n", 17));
     }
 
     // A start, which writes its record of the samples and the folder back, and a choice.
