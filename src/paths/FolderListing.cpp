@@ -25,7 +25,7 @@ bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-QCollator fileManagerCollator() {
+QCollator makeFileManagerCollator() {
     // The C locale's collation ignores numeric mode and sorts accented letters after "z": where
     // the user has no language set, a neutral one stands in.
     QLocale locale;
@@ -38,16 +38,26 @@ QCollator fileManagerCollator() {
     return collator;
 }
 
+// Made once: a walk lists thousands of folders, and opening a collation costs more than
+// sorting a small folder.
+const QCollator& fileManagerCollator() {
+    static const QCollator collator = makeFileManagerCollator();
+    return collator;
+}
+
 // The order of the names, as indexes: each key is made once, so a large folder sorts quickly.
 std::vector<size_t> orderAsShown(const QList<QByteArray>& bytes) {
-    const QCollator collator = fileManagerCollator();
+    std::vector<size_t> order(static_cast<size_t>(bytes.size()));
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (order.size() < 2) {
+        return order;
+    }
+    const QCollator& collator = fileManagerCollator();
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(bytes.size()));
     for (const QByteArray& name : bytes) {
         keys.push_back(collator.sortKey(QFile::decodeName(name)));
     }
-    std::vector<size_t> order(keys.size());
-    std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const int byCollation = keys[a].compare(keys[b]);
         return byCollation != 0
