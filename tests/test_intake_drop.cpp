@@ -4,6 +4,7 @@
 #include <QTreeView>
 #include <QWindow>
 #include <QtTest>
+#include <optional>
 
 #include "common/FileList.h"
 #include "intake/DropIntake.h"
@@ -13,15 +14,19 @@
 
 namespace {
 
-// The tree every drop case draws from; folders hold one file per level, so their order is
-// known.
+// The tree every drop case draws from. "P/b" and "shut" are closed to everyone but root.
 void buildTree(FileTree& tree) {
-    for (const char* name : {"song.wav", "notes.txt", "A/a1.wav", "A/sub/a2.txt", "B/b1.wav",
-                             "C/keep.txt", "C/~temp.wav", "C/.w.wav"}) {
+    for (const char* name :
+         {"song.wav", "notes.txt", "A/a1.wav", "A/sub/a2.txt", "B/b1.wav", "C/keep.txt",
+          "C/~temp.wav", "C/.w.wav", "P/p.wav", "P/a/1.wav", "P/b/2.wav", "P/b/e/5.wav",
+          "P/c/3.wav", "P/c/d/4.wav", "shut/6.wav"}) {
         tree.file(QLatin1String(name));
     }
     tree.file(QStringLiteral("odd -x %s \"q\" 'y'\n.wav"));
     tree.file(QByteArray("bad\xff.wav"));
+    tree.openToEveryone();
+    tree.setMode(QStringLiteral("P/b"), 0);
+    tree.setMode(QStringLiteral("shut"), 0);
 }
 
 struct DragAnswers {
@@ -67,67 +72,92 @@ class IntakeDropTest : public QObject {
 private slots:
     void drops_data();
     void drops();
-    void droppedPathsAreAddedAgain();
-    void moveIsAnsweredAsCopy();
-    void unreadableFolderDroppedWithSiblings();
     void addDroppedPathsReportsWhatItSkipped();
 };
 
 void IntakeDropTest::drops_data() {
     // urls: "local:<relative>" for a local file URL under the tree, anything else a URL as
-    // written with @ROOT for the tree's folder. text: plain text instead of URLs.
+    // written with @ROOT for the tree's folder. text: plain text instead of URLs. before: rows
+    // already in the list. told: what the box after the drop names (none: no box). asUser: the
+    // drop is read as an unprivileged user, for whom "P/b" and "shut" cannot be read.
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("before");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QStringList>("expected");  // relative to the tree
-    QTest::newRow("one wav file") << QStringList{"local:song.wav"} << "" << true
-                                  << QStringList{"song.wav"};
-    QTest::newRow("a text file too")
-        << QStringList{"local:notes.txt"} << "" << true << QStringList{"notes.txt"};
-    QTest::newRow("file before folder") << QStringList{"local:song.wav", "local:A"} << "" << true
-                                        << QStringList{"song.wav", "A/a1.wav", "A/sub/a2.txt"};
-    QTest::newRow("folder before file") << QStringList{"local:A", "local:song.wav"} << "" << true
-                                        << QStringList{"A/a1.wav", "A/sub/a2.txt", "song.wav"};
-    QTest::newRow("two folders, each once") << QStringList{"local:B", "local:A"} << "" << true
-                                            << QStringList{"B/b1.wav", "A/a1.wav", "A/sub/a2.txt"};
+    QTest::addColumn<QStringList>("told");      // relative to the tree
+    QTest::addColumn<bool>("asUser");
+    const QStringList none;
+    QTest::newRow("one wav file") << QStringList{"local:song.wav"} << "" << none << true
+                                  << QStringList{"song.wav"} << none << false;
+    QTest::newRow("a text file too") << QStringList{"local:notes.txt"} << "" << none << true
+                                     << QStringList{"notes.txt"} << none << false;
+    QTest::newRow("file before folder")
+        << QStringList{"local:song.wav", "local:A"} << "" << none << true
+        << QStringList{"song.wav", "A/a1.wav", "A/sub/a2.txt"} << none << false;
+    QTest::newRow("folder before file")
+        << QStringList{"local:A", "local:song.wav"} << "" << none << true
+        << QStringList{"A/a1.wav", "A/sub/a2.txt", "song.wav"} << none << false;
+    QTest::newRow("two folders, each once")
+        << QStringList{"local:B", "local:A"} << "" << none << true
+        << QStringList{"B/b1.wav", "A/a1.wav", "A/sub/a2.txt"} << none << false;
     QTest::newRow("a folder's ~ and writable hidden files left out")
-        << QStringList{"local:C"} << "" << true << QStringList{"C/keep.txt"};
-    QTest::newRow("the same file twice") << QStringList{"local:song.wav", "local:song.wav"} << ""
-                                         << true << QStringList{"song.wav", "song.wav"};
-    QTest::newRow("odd name kept exactly") << QStringList{"local:odd -x %s \"q\" 'y'\n.wav"} << ""
-                                           << true << QStringList{"odd -x %s \"q\" 'y'\n.wav"};
+        << QStringList{"local:C"} << "" << none << true << QStringList{"C/keep.txt"} << none
+        << false;
+    QTest::newRow("the same file twice")
+        << QStringList{"local:song.wav", "local:song.wav"} << "" << none << true
+        << QStringList{"song.wav", "song.wav"} << none << false;
+    QTest::newRow("a file already in the list is added again")
+        << QStringList{"local:song.wav"} << "" << QStringList{"song.wav"} << true
+        << QStringList{"song.wav", "song.wav"} << none << false;
+    QTest::newRow("odd name kept exactly")
+        << QStringList{"local:odd -x %s \"q\" 'y'\n.wav"} << "" << none << true
+        << QStringList{"odd -x %s \"q\" 'y'\n.wav"} << none << false;
     QTest::newRow("a path given with doubled separators stays as given")
-        << QStringList{"file://@ROOT//song.wav"} << "" << true << QStringList{"/song.wav"};
+        << QStringList{"file://@ROOT//song.wav"} << "" << none << true << QStringList{"/song.wav"}
+        << none << false;
     QTest::newRow("localhost counts as this machine")
-        << QStringList{"file://localhost@ROOT/song.wav"} << "" << true << QStringList{"song.wav"};
-    QTest::newRow("web address") << QStringList{"https://example.com/a.wav"} << "" << false
-                                 << QStringList{};
-    QTest::newRow("another machine's file")
-        << QStringList{"file://elsewhere@ROOT/song.wav"} << "" << false << QStringList{};
+        << QStringList{"file://localhost@ROOT/song.wav"} << "" << none << true
+        << QStringList{"song.wav"} << none << false;
+    QTest::newRow("web address") << QStringList{"https://example.com/a.wav"} << "" << none << false
+                                 << none << none << false;
+    QTest::newRow("another machine's file") << QStringList{"file://elsewhere@ROOT/song.wav"} << ""
+                                            << none << false << none << none << false;
     QTest::newRow("web address beside a local file")
-        << QStringList{"https://example.com/a.wav", "local:song.wav"} << "" << true
-        << QStringList{"song.wav"};
-    QTest::newRow("plain text") << QStringList{} << "@ROOT/song.wav" << false << QStringList{};
-    QTest::newRow("vanished file skipped, the rest added")
-        << QStringList{"local:gone.wav", "local:B", "local:gone/"} << "" << true
-        << QStringList{"B/b1.wav"};
-    QTest::newRow("undecodable name skipped")
-        << QStringList{"file://@ROOT/bad%FF.wav", "local:song.wav"} << "" << true
-        << QStringList{"song.wav"};
-    QTest::newRow("only an undecodable name")
-        << QStringList{"file://@ROOT/bad%FF.wav"} << "" << false << QStringList{};
-    QTest::newRow("NUL in the name")
-        << QStringList{"file://@ROOT/song.wav%00.txt"} << "" << false << QStringList{};
+        << QStringList{"https://example.com/a.wav", "local:song.wav"} << "" << none << true
+        << QStringList{"song.wav"} << none << false;
+    QTest::newRow("plain text") << QStringList{} << "@ROOT/song.wav" << none << false << none
+                                << none << false;
+    QTest::newRow("vanished paths skipped and told, the rest added")
+        << QStringList{"local:gone.wav", "local:B", "local:gone/"} << "" << none << true
+        << QStringList{"B/b1.wav"} << QStringList{"gone.wav", "gone/"} << false;
+    QTest::newRow("undecodable name skipped and told")
+        << QStringList{"file://@ROOT/bad%FF.wav", "local:song.wav"} << "" << none << true
+        << QStringList{"song.wav"} << QStringList{QStringLiteral("bad\ufffd.wav")} << false;
+    QTest::newRow("only an undecodable name: refused")
+        << QStringList{"file://@ROOT/bad%FF.wav"} << "" << none << false << none << none << false;
+    QTest::newRow("NUL in the name: refused") << QStringList{"file://@ROOT/song.wav%00.txt"} << ""
+                                              << none << false << none << none << false;
+    QTest::newRow("unreadable folders told, their siblings walked")
+        << QStringList{"local:song.wav", "local:shut", "local:P"} << "" << none << true
+        << QStringList{"song.wav", "P/p.wav", "P/a/1.wav", "P/c/3.wav", "P/c/d/4.wav"}
+        << QStringList{"shut", "P/b"} << true;
 }
 
 void IntakeDropTest::drops() {
     QFETCH(QStringList, urls);
     QFETCH(QString, text);
+    QFETCH(QStringList, before);
     QFETCH(bool, accepted);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, told);
+    QFETCH(bool, asUser);
     FormFixture f;
     FileTree tree;
     buildTree(tree);
+    for (const QString& row : underRoot(tree, before)) {
+        f->fileList().AppendFileRow(row);
+    }
     auto* data = new QMimeData;
     QList<QUrl> list;
     for (QString url : urls) {
@@ -143,77 +173,43 @@ void IntakeDropTest::drops() {
     if (!text.isEmpty()) {
         data->setText(text.replace(QLatin1String("@ROOT"), tree.root()));
     }
+    std::optional<UnprivilegedFileAccess> unprivileged;
+    if (asUser) {
+        unprivileged.emplace();
+        if (!unprivileged->active()) {
+            QSKIP("cannot check files as an unprivileged user here");
+        }
+    }
     const DragAnswers answers = dragAndDrop(f.form(), data);
     QCOMPARE(answers.enterAccepted, accepted);
     QCOMPARE(answers.moveAccepted, accepted);
     QCOMPARE(answers.dropAccepted, accepted);
+    if (accepted) {
+        // Taking files into the list never moves them: a source asked to move would delete
+        // them.
+        QCOMPARE(answers.dropAction, Qt::CopyAction);
+    }
     QTRY_COMPARE(rowTexts(f->fileList()), underRoot(tree, expected));
     QTest::qWait(20);
+    unprivileged.reset();
     QCOMPARE(rowTexts(f->fileList()), underRoot(tree, expected));
     for (const QString& row : rowTexts(f->fileList())) {
         QVERIFY2(IsExistingFile(row), qPrintable(row));
     }
-    QVERIFY(f.dialogs().boxes.isEmpty());  // a drop asks nothing
-    delete data;
-}
-
-void IntakeDropTest::droppedPathsAreAddedAgain() {
-    FormFixture f;
-    FileTree tree;
-    buildTree(tree);
-    const QString song = tree.root() + QStringLiteral("/song.wav");
-    f->fileList().AppendFileRow(song);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(song)});
-    QVERIFY(dragAndDrop(f.form(), &data).dropAccepted);
-    QTRY_COMPARE(rowTexts(f->fileList()), (QStringList{song, song}));
-}
-
-void IntakeDropTest::moveIsAnsweredAsCopy() {
-    // Taking files into the list never moves them: a source asked to move would delete them.
-    FormFixture f;
-    FileTree tree;
-    buildTree(tree);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(tree.root() + QStringLiteral("/song.wav"))});
-    const DragAnswers answers = dragAndDrop(f.form(), &data);
-    QVERIFY(answers.dropAccepted);
-    QCOMPARE(answers.dropAction, Qt::CopyAction);
-}
-
-void IntakeDropTest::unreadableFolderDroppedWithSiblings() {
-    FormFixture f;
-    FileTree tree;
-    const QStringList kept{
-        tree.file(QStringLiteral("first.wav")), tree.file(QStringLiteral("P/p.wav")),
-        tree.file(QStringLiteral("P/a/1.wav")), tree.file(QStringLiteral("P/c/3.wav")),
-        tree.file(QStringLiteral("P/c/d/4.wav"))};
-    tree.file(QStringLiteral("P/b/2.wav"));
-    tree.file(QStringLiteral("P/b/e/5.wav"));
-    tree.file(QStringLiteral("shut/6.wav"));
-    tree.openToEveryone();
-    tree.setMode(QStringLiteral("P/b"), 0);
-    tree.setMode(QStringLiteral("shut"), 0);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(kept.first()),
-                  QUrl::fromLocalFile(tree.root() + QStringLiteral("/shut")),
-                  QUrl::fromLocalFile(tree.root() + QStringLiteral("/P"))});
-    UnprivilegedFileAccess unprivileged;
-    if (!unprivileged.active()) {
-        QSKIP("cannot check files as an unprivileged user here");
+    // A drop asks nothing; what it left out is told in one box.
+    const auto boxes = f.dialogs().boxes;
+    if (told.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().kind, ScriptedDialogs::Kind::Message);
+        QCOMPARE(boxes.first().icon, MsgIcon::Information);
+        QCOMPARE(boxes.first().caption, QStringLiteral("Tonvale"));
+        for (const QString& path : underRoot(tree, told)) {
+            QVERIFY2(boxes.first().text.contains(path), qPrintable(boxes.first().text));
+        }
     }
-    QVERIFY(dragAndDrop(f.form(), &data).dropAccepted);
-    QTRY_COMPARE(f->fileList().rowCount(), kept.size());
-    const QStringList rows = rowTexts(f->fileList());
-    QCOMPARE(rows.first(), kept.first());
-    QCOMPARE(rows.at(1), kept.at(1));
-    QStringList sortedRows = rows;
-    sortedRows.sort();
-    QStringList sortedKept = kept;
-    sortedKept.sort();
-    QCOMPARE(sortedRows, sortedKept);
-    QCOMPARE(rows.last(), kept.last());  // the deepest level comes last
-    QVERIFY(f.dialogs().boxes.isEmpty());
+    delete data;
 }
 
 void IntakeDropTest::addDroppedPathsReportsWhatItSkipped() {

@@ -1,17 +1,22 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 #include "common/FileList.h"
 #include "common/MousePointer.h"
+#include "conversion/ConversionRun.h"
 #include "intake/AddFolder.h"
 #include "paths/FolderListing.h"
 #include "settings/Settings.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -32,28 +37,12 @@ QStringList sorted(QStringList list) {
     return list;
 }
 
-// The rows come level by level, each folder's files together, and the folders of one level in
-// the order in which their parents' files came.
-void verifyBreadthFirst(const QString& root, const QStringList& rows) {
-    QStringList folders;  // in the order their files first appear
-    for (const QString& row : rows) {
-        const QString folder = row.left(row.lastIndexOf(QLatin1Char('/')));
-        if (folders.isEmpty() || folders.last() != folder) {
-            QVERIFY2(!folders.contains(folder), qPrintable("files of one folder apart: " + row));
-            folders << folder;
-        }
+QStringList underRoot(const QString& root, const QStringList& relative) {
+    QStringList paths;
+    for (const QString& name : relative) {
+        paths << root + QLatin1Char('/') + name;
     }
-    const auto depth = [&](const QString& folder) { return folder.mid(root.size()).count('/'); };
-    for (qsizetype i = 1; i < folders.size(); ++i) {
-        QVERIFY2(depth(folders[i - 1]) <= depth(folders[i]), qPrintable(folders[i]));
-        const QString parent = folders[i].left(folders[i].lastIndexOf(QLatin1Char('/')));
-        const QString previousParent =
-            folders[i - 1].left(folders[i - 1].lastIndexOf(QLatin1Char('/')));
-        if (depth(folders[i - 1]) == depth(folders[i]) && depth(folders[i]) > 0) {
-            QVERIFY2(folders.indexOf(previousParent) <= folders.indexOf(parent),
-                     qPrintable(folders[i]));
-        }
-    }
+    return paths;
 }
 
 }  // namespace
@@ -67,10 +56,13 @@ private slots:
     void extensions_data();
     void extensions();
     void breadthFirstUnderTheHourglass();
+    void eachFolderInTheOrderShown();
     void tildeAndHiddenNames();
-    void linksLeadingBackEnd_data();
-    void linksLeadingBackEnd();
-    void unreadableFolderIsLeftOutAndSiblingsWalked();
+    void linksStayInsideTheChosenFolder_data();
+    void linksStayInsideTheChosenFolder();
+    void questionMarksWalkedAndConverted();
+    void whatIsSkippedIsTold_data();
+    void whatIsSkippedIsTold();
     void oddNamesKeptExactly();
 };
 
@@ -133,10 +125,11 @@ void IntakeFolderTest::extensions_data() {
     QTest::addColumn<QStringList>("expected");
     const QStringList wav{"a.wav", "B.WAV", "sub/c.Wav"};
     const QStringList mp3{"d.mp3", "sub/E.MP3"};
-    const QStringList other{"f.txt", "noext", "sub/g.wav.bak", "sub/deep/h.aif"};
     QTest::newRow("wav") << "wav" << wav;
     QTest::newRow("mp3") << "mp3" << mp3;
-    QTest::newRow("* takes every file") << "*" << wav + mp3 + other;
+    QTest::newRow("* takes every file")
+        << "*" << QStringList{"a.wav",     "B.WAV",     "d.mp3",         "f.txt",         "noext",
+                              "sub/c.Wav", "sub/E.MP3", "sub/g.wav.bak", "sub/deep/h.aif"};
     QTest::newRow("nothing matches") << "flac" << QStringList{};
 }
 
@@ -149,11 +142,7 @@ void IntakeFolderTest::extensions() {
                              "sub/g.wav.bak", "sub/deep/h.aif"}) {
         tree.file(QLatin1String(name));
     }
-    QStringList paths;
-    for (const QString& name : expected) {
-        paths << tree.root() + QLatin1Char('/') + name;
-    }
-    QCOMPARE(sorted(addThroughButton(f, extension, tree.root())), sorted(paths));
+    QCOMPARE(addThroughButton(f, extension, tree.root()), underRoot(tree.root(), expected));
     QCOMPARE(Settings::read(QStringLiteral("Extension"), QString()), extension);
     QVERIFY(f.dialogs().messages().isEmpty());
 }
@@ -161,10 +150,12 @@ void IntakeFolderTest::extensions() {
 void IntakeFolderTest::breadthFirstUnderTheHourglass() {
     FormFixture f;
     FileTree tree;
-    QStringList files;
-    for (const char* name : {"top.wav", "a/1.wav", "b/2.wav", "c/3.wav", "a/x/4.wav", "a/y/5.wav",
-                             "b/z/6.wav", "c/w/v/7.wav", "a/x/u/8.wav", "a/x/u/t/9.wav"}) {
-        files << tree.file(QLatin1String(name));
+    // Level by level: the chosen folder's files, then those one level down, and so on.
+    const QStringList files = underRoot(
+        tree.root(), {"top.wav", "a/1.wav", "b/2.wav", "c/3.wav", "a/x/4.wav", "a/y/5.wav",
+                      "b/z/6.wav", "a/x/u/8.wav", "c/w/v/7.wav", "a/x/u/t/9.wav"});
+    for (const QString& file : files) {
+        tree.file(file.mid(tree.root().size() + 1));
     }
     // The pointer as the window sees it while the walk yields to it.
     QList<int> seen;
@@ -176,9 +167,7 @@ void IntakeFolderTest::breadthFirstUnderTheHourglass() {
     const QStringList rows = addThroughButton(f, QStringLiteral("wav"), tree.root());
     watcher.stop();
 
-    QCOMPARE(sorted(rows), sorted(files));
-    QCOMPARE(rows.first(), tree.root() + QStringLiteral("/top.wav"));
-    verifyBreadthFirst(tree.root(), rows);
+    QCOMPARE(rows, files);
     QVERIFY(!seen.isEmpty());
     QVERIFY(std::all_of(seen.begin(), seen.end(),
                         [](int pointer) { return pointer == MousePointer::kHourglass; }));
@@ -205,51 +194,159 @@ void IntakeFolderTest::tildeAndHiddenNames() {
     QCOMPARE(sorted(addThroughButton(f, QStringLiteral("wav"), tree.root())), sorted(kept));
 }
 
-void IntakeFolderTest::linksLeadingBackEnd_data() {
-    QTest::addColumn<QStringList>("links");  // pairs: link, target
-    QTest::newRow("link to the parent") << QStringList{"a/up", ".."};
-    QTest::newRow("link to the chosen folder") << QStringList{"a/b/top", "../.."};
-    QTest::newRow("two links to each other") << QStringList{"a/toC", "../c", "c/toA", "../a"};
-    QTest::newRow("link to itself") << QStringList{"a/self", "."};
-    QTest::newRow("link to the root") << QStringList{"a/root", "/"};
-}
-
-void IntakeFolderTest::linksLeadingBackEnd() {
-    QFETCH(QStringList, links);
+void IntakeFolderTest::eachFolderInTheOrderShown() {
+    // As the file manager shows them, not as the disk happens to list them: numbers by value,
+    // case ignored; files and sub-folders alike.
     FormFixture f;
     FileTree tree;
-    // A name no other file on this machine has, so a walk that leaves the tree adds nothing.
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        expected << QStringLiteral("f%1.wav").arg(i);
+    }
+    for (const char* disc : {"Disc 1", "disc 2", "Disc 10"}) {
+        for (const char* track : {"Track 1.wav", "track 2.wav", "Track 10.wav"}) {
+            expected << QLatin1String(disc) + QLatin1Char('/') + QLatin1String(track);
+        }
+    }
+    for (qsizetype i = expected.size() - 1; i >= 0; --i) {
+        tree.file(expected[i]);
+    }
+    QCOMPARE(addThroughButton(f, QStringLiteral("wav"), tree.root()),
+             underRoot(tree.root(), expected));
+}
+
+void IntakeFolderTest::linksStayInsideTheChosenFolder_data() {
+    // Under the tree: "chosen" (what the user picks) and "sibling" beside it. Links are made
+    // inside "chosen"; targets are taken as they are, @ROOT standing for the tree.
+    QTest::addColumn<QStringList>("links");  // pairs: link, target
+    QTest::addColumn<QStringList>("added");  // rows beyond the chosen folder's own files
+    QTest::newRow("link to the parent inside") << QStringList{"a/up", ".."} << QStringList{};
+    QTest::newRow("link to the chosen folder")
+        << QStringList{"a/b/top", "@ROOT/chosen"} << QStringList{};
+    QTest::newRow("link to the folder above the chosen one")
+        << QStringList{"a/b/out", "../../.."} << QStringList{};
+    QTest::newRow("link to itself") << QStringList{"a/self", "."} << QStringList{};
+    QTest::newRow("link to the root") << QStringList{"a/root", "/"} << QStringList{};
+    QTest::newRow("two links to each other")
+        << QStringList{"a/toC", "../c", "c/toA", "../a"} << QStringList{};
+    QTest::newRow("link to a sibling outside the tree: followed")
+        << QStringList{"a/toSibling", "../../sibling"} << QStringList{"a/toSibling/s"};
+}
+
+void IntakeFolderTest::linksStayInsideTheChosenFolder() {
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, added);
+    FormFixture f;
+    FileTree tree;
+    // A name no other file on this machine has, so a walk that leaves the tree is seen by
+    // the files above and beside the chosen folder.
     const QString extension = QStringLiteral("tonvale%1").arg(QCoreApplication::applicationPid());
-    QStringList files;
-    for (const char* name : {"top", "a/1", "a/b/2", "c/3"}) {
-        files << tree.file(QLatin1String(name) + QLatin1Char('.') + extension);
+    const auto withExtension = [&](const QStringList& names) {
+        QStringList paths;
+        for (const QString& name : names) {
+            paths << name + QLatin1Char('.') + extension;
+        }
+        return paths;
+    };
+    const QString chosen = tree.root() + QStringLiteral("/chosen");
+    for (const QString& name : withExtension(
+             {"above", "sibling/s", "chosen/top", "chosen/a/1", "chosen/a/b/2", "chosen/c/3"})) {
+        tree.file(name);
     }
     for (qsizetype i = 0; i + 1 < links.size(); i += 2) {
-        tree.link(links[i], links[i + 1]);
+        tree.link(QStringLiteral("chosen/") + links[i],
+                  QString(links[i + 1]).replace(QLatin1String("@ROOT"), tree.root()));
     }
-    const QStringList rows = addThroughButton(f, extension, tree.root());
-    QCOMPARE(sorted(rows), sorted(files));
+    const QStringList rows = addThroughButton(f, extension, chosen);
+    QCOMPARE(rows,
+             underRoot(chosen, withExtension(QStringList{"top", "a/1", "c/3", "a/b/2"} + added)));
     QVERIFY(f.dialogs().messages().isEmpty());
 }
 
-void IntakeFolderTest::unreadableFolderIsLeftOutAndSiblingsWalked() {
+void IntakeFolderTest::questionMarksWalkedAndConverted() {
+    // "?" and "*" are ordinary characters in names here, and reach the converter unharmed: read
+    // as a pattern, "Why?*.wav" would take its neighbour "Why1.wav" along into its result.
     FormFixture f;
     FileTree tree;
-    QStringList kept;
-    for (const char* name : {"top.wav", "a/1.wav", "a/deeper/2.wav", "c/3.wav", "c/d/4.wav"}) {
-        kept << tree.file(QLatin1String(name));
+    const QString folder = tree.root() + QStringLiteral("/Live?");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* made : {"Why?*.wav' synth 0.2", "Why1.wav' synth 0.5"}) {
+        QCOMPARE(runShell(QStringLiteral("sox --no-glob -n -r 8000 -c 1 '%1/%2 sine 440")
+                              .arg(folder, QLatin1String(made))),
+                 0);
     }
-    tree.file(QStringLiteral("b/hidden-by-rights.wav"));
-    tree.file(QStringLiteral("b/below/5.wav"));
-    tree.file(QStringLiteral("a/deeper/x/6.wav"));
-    tree.file(QStringLiteral("s/7.wav"));
+    QStringList rows = addThroughButton(f, QStringLiteral("wav"), tree.root());
+    rows.sort();
+    QCOMPARE(rows, (QStringList{folder + QStringLiteral("/Why1.wav"),
+                                folder + QStringLiteral("/Why?*.wav")}));
+
+    QTest::mouseClick(f->Option2, Qt::LeftButton);
+    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 30000);
+    QCOMPARE(f.dialogs().messages().last().text, QStringLiteral("Done."));
+    QString frames;
+    QCOMPARE(runShell(QStringLiteral("soxi -s '%1/Why?*.aif'").arg(folder), &frames), 0);
+    QCOMPARE(frames.trimmed(), QStringLiteral("1600"));
+}
+
+void IntakeFolderTest::whatIsSkippedIsTold_data() {
+    // Trees given relative to the chosen folder: files by text and by their bytes, folders
+    // whose mode shuts out an unprivileged user ("path:mode", in octal).
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QList<QByteArray>>("rawFiles");
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<QStringList>("rows");        // in the order expected
+    QTest::addColumn<QStringList>("unreadable");  // folders told
+    QTest::addColumn<QStringList>("leftOut");     // names told, as the box shows them
+    QTest::newRow("nothing skipped: no box")
+        << QStringList{"a.wav", "sub/b.wav"} << QList<QByteArray>{} << QStringList{}
+        << QStringList{"a.wav", "sub/b.wav"} << QStringList{} << QStringList{};
+    QTest::newRow("folders an unprivileged user cannot read")
+        << QStringList{"top.wav",       "a/1.wav",          "a/deeper/2.wav",
+                       "c/3.wav",       "c/d/4.wav",        "b/hidden-by-rights.wav",
+                       "b/below/5.wav", "a/deeper/x/6.wav", "s/7.wav"}
+        << QList<QByteArray>{} << QStringList{"b:0", "a/deeper/x:0", "s:311"}
+        << QStringList{"top.wav", "a/1.wav", "c/3.wav", "a/deeper/2.wav", "c/d/4.wav"}
+        << QStringList{"b", "s", "a/deeper/x"} << QStringList{};
+    QTest::newRow("names that cannot be used")
+        << QStringList{"ok.wav", "new\nline/in.wav"}
+        << QList<QByteArray>{"bad\xff.wav", "folder-\xfe/in.wav", "not-asked-for\xff.txt"}
+        << QStringList{} << QStringList{"ok.wav"} << QStringList{}
+        << QStringList{QStringLiteral("folder-\ufffd"), QStringLiteral("new\ufffdline"),
+                       QStringLiteral("bad\ufffd.wav")};
+}
+
+void IntakeFolderTest::whatIsSkippedIsTold() {
+    QFETCH(QStringList, files);
+    QFETCH(QList<QByteArray>, rawFiles);
+    QFETCH(QStringList, modes);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, unreadable);
+    QFETCH(QStringList, leftOut);
+    FormFixture f;
+    FileTree tree;
+    for (const QString& file : files) {
+        tree.file(file);
+    }
+    for (const QByteArray& file : rawFiles) {
+        const qsizetype slash = file.lastIndexOf('/');
+        if (slash > 0) {
+            ::mkdir((tree.nativeRoot() + '/' + file.left(slash)).constData(), 0755);
+        }
+        tree.file(file);
+    }
     tree.openToEveryone();
-    tree.setMode(QStringLiteral("b"), 0);
-    tree.setMode(QStringLiteral("a/deeper/x"), 0);
-    tree.setMode(QStringLiteral("s"), 0311);  // may be passed through, not read
-    {
-        UnprivilegedFileAccess unprivileged;
-        if (!unprivileged.active()) {
+    for (const QString& folderMode : modes) {
+        const QStringList parts = folderMode.split(QLatin1Char(':'));
+        tree.setMode(parts[0], static_cast<mode_t>(parts[1].toUInt(nullptr, 8)));
+    }
+    std::optional<UnprivilegedFileAccess> unprivileged;
+    if (!modes.isEmpty()) {
+        // The user who walks must also keep the settings the button writes.
+        QFile::setPermissions(f.configFolder(), QFileDevice::Permissions(0x7777));
+        QFile::setPermissions(Settings::storeFile(), QFileDevice::Permissions(0x6666));
+        unprivileged.emplace();
+        if (!unprivileged->active()) {
             QSKIP("cannot check files as an unprivileged user here");
         }
         DIR* refused = ::opendir((tree.nativeRoot() + "/b").constData());
@@ -257,12 +354,30 @@ void IntakeFolderTest::unreadableFolderIsLeftOutAndSiblingsWalked() {
             ::closedir(refused);
         }
         QVERIFY2(!refused, "the unprivileged user could read the folder");
-        // The walk itself (the settings file is no more writable for this user).
-        AddFolderTreeFiles(f->fileList(), tree.root(), QStringLiteral("*.wav"));
     }
-    QCOMPARE(sorted(rowTexts(f->fileList())), sorted(kept));
-    verifyBreadthFirst(tree.root(), rowTexts(f->fileList()));
-    QVERIFY(f.dialogs().messages().isEmpty());
+    f.dialogs().clear();
+    QCOMPARE(addThroughButton(f, QStringLiteral("wav"), tree.root()), underRoot(tree.root(), rows));
+    unprivileged.reset();
+
+    const auto messages = f.dialogs().messages();
+    if (unreadable.isEmpty() && leftOut.isEmpty()) {
+        QVERIFY(messages.isEmpty());
+        return;
+    }
+    QCOMPARE(messages.size(), 1);
+    const ScriptedDialogs::Box& box = messages.first();
+    QCOMPARE(box.caption, QStringLiteral("Tonvale"));
+    QCOMPARE(box.icon, MsgIcon::Information);
+    QCOMPARE(box.text.contains(QStringLiteral("could not be read: %1\r\n").arg(unreadable.size())),
+             !unreadable.isEmpty());
+    QCOMPARE(box.text.contains(QStringLiteral("exists: %1\r\n").arg(leftOut.size())),
+             !leftOut.isEmpty());
+    for (const QString& path : underRoot(tree.root(), unreadable + leftOut)) {
+        QVERIFY2(box.text.contains(QStringLiteral("\r\n") + path + QStringLiteral("\r\n")) ||
+                     box.text.endsWith(QStringLiteral("\r\n") + path),
+                 qPrintable(path));
+    }
+    QCOMPARE(f->mousePointer(), MousePointer::kDefault);
 }
 
 void IntakeFolderTest::oddNamesKeptExactly() {

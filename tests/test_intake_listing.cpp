@@ -12,8 +12,9 @@ class IntakeListingTest : public QObject {
 private slots:
     void listingCounts_data();
     void listingCounts();
+    void namesInTheOrderShown_data();
+    void namesInTheOrderShown();
     void listingMatchesWithoutCaseAndOnlyFiles();
-    void listingLeavesOutNamesNoTextNames();
     void isExistingFile_data();
     void isExistingFile();
     void attributes_data();
@@ -40,14 +41,71 @@ void IntakeListingTest::listingCounts() {
         tree.file(expected.last());
         tree.file(QStringLiteral("f%1.txt").arg(i));
     }
-    QStringList names = ListFilesInFolder(tree.root(), QStringLiteral("*.wav"));
-    names.sort();
-    expected.sort();
-    QCOMPARE(names, expected);
+    // In the order of their numbers, not of their bytes ("f10" after "f9").
+    QCOMPARE(ListFilesInFolder(tree.root(), QStringLiteral("*.wav")), expected);
     // A caller walking the names finds nothing to do in an empty or unmatched folder.
     QVERIFY(ListFilesInFolder(tree.root(), QStringLiteral("*.mp3")).isEmpty());
     QVERIFY(ListFilesInFolder(tree.root() + QStringLiteral("/missing"), QStringLiteral("*.*"))
                 .isEmpty());
+}
+
+void IntakeListingTest::namesInTheOrderShown_data() {
+    // Names are created in the order given, each as a file and as a folder; the listings give
+    // them as the file manager shows them.
+    QTest::addColumn<QList<QByteArray>>("created");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("undecodable");
+    QTest::newRow("digits by their value")
+        << QList<QByteArray>{"f10", "f9", "f100", "f1", "f0099", "g2"}
+        << QStringList{"f1", "f9", "f10", "f0099", "f100", "g2"} << 0;
+    QTest::newRow("case ignored") << QList<QByteArray>{"F10.wav", "a.wav", "f2.wav", "B.wav", "c"}
+                                  << QStringList{"a.wav", "B.wav", "c", "f2.wav", "F10.wav"} << 0;
+    QTest::newRow("accents beside the plain letter")
+        << QList<QByteArray>{"f",
+                             "\xc3\xa9t\xc3\xa9",
+                             "ete",
+                             "z",
+                             "\xc3\x89"
+                             "cole",
+                             "e"}
+        << QStringList{"e",   QStringLiteral("\u00c9cole"),
+                       "ete", QStringLiteral("\u00e9t\u00e9"),
+                       "f",   "z"}
+        << 0;
+    QTest::newRow("names that differ only in case, by their bytes")
+        << QList<QByteArray>{"song.wav", "SONG.wav", "Song.wav", "song.WAV"}
+        << QStringList{"SONG.wav", "Song.wav", "song.WAV", "song.wav"} << 0;
+    QTest::newRow("names that are no UTF-8 left out and counted")
+        << QList<QByteArray>{"b\xff", "a", "c\xed\xa0\x80", "b"} << QStringList{"a", "b"} << 2;
+    QTest::newRow("a name really holding U+FFFD is kept")
+        << QList<QByteArray>{"x\xef\xbf\xbd", "\xef\xbf\xbd"}
+        << QStringList{QStringLiteral("x\ufffd"), QStringLiteral("\ufffd")} << 0;
+}
+
+void IntakeListingTest::namesInTheOrderShown() {
+    QFETCH(QList<QByteArray>, created);
+    QFETCH(QStringList, shown);
+    QFETCH(int, undecodable);
+    FileTree tree;
+    tree.folder(QStringLiteral("files"));
+    tree.folder(QStringLiteral("folders"));
+    for (const QByteArray& name : created) {
+        tree.file("files/" + name);
+        QCOMPARE(::mkdir((tree.nativeRoot() + "/folders/" + name).constData(), 0755), 0);
+    }
+    const FileListing files =
+        ListFolderFiles(tree.root() + QStringLiteral("/files"), QStringLiteral("*.*"));
+    QCOMPARE(files.names, shown);
+    QCOMPARE(files.undecodable.size(), undecodable);
+
+    // Sub-folders in the same order; the walk decides about names that are no UTF-8.
+    QStringList folders;
+    for (const SubFolder& sub : ListSubFolders(tree.root() + QStringLiteral("/folders")).folders) {
+        if (!HasUnsafeCharacters(sub.name)) {
+            folders << QFile::decodeName(sub.name);
+        }
+    }
+    QCOMPARE(folders, shown);
 }
 
 void IntakeListingTest::listingMatchesWithoutCaseAndOnlyFiles() {
@@ -62,27 +120,11 @@ void IntakeListingTest::listingMatchesWithoutCaseAndOnlyFiles() {
         ::mkfifo(QFile::encodeName(tree.root() + QStringLiteral("/pipe.wav")).constData(), 0644),
         0);
 
-    QStringList wav = ListFilesInFolder(tree.root(), QStringLiteral("*.wav"));
-    wav.sort();
-    QCOMPARE(wav, (QStringList{".hidden.wav", "SONG.WAV", "a.wav", "b.Wav", "link.wav"}));
-    QStringList every = ListFilesInFolder(tree.root() + QLatin1Char('/'), QStringLiteral("*.*"));
-    every.sort();
-    QCOMPARE(every, (QStringList{".hidden.wav", "SONG.WAV", "a.wav", "b.Wav", "c.mp3", "link.wav",
-                                 "noext"}));
-}
-
-void IntakeListingTest::listingLeavesOutNamesNoTextNames() {
-    FileTree tree;
-    tree.file(QByteArray("bad\xff.wav"));
-    tree.file(QByteArray("bad\xed\xa0\x80.wav"));  // an encoded surrogate is not UTF-8 either
-    const QString replacement = QStringLiteral("bad") + QChar::ReplacementCharacter + ".wav";
-    tree.file(replacement);
-    const QString odd = QStringLiteral("-a \"q\" 'x' %20 \n\t ü.wav");
-    tree.file(odd);
-    QStringList names = ListFilesInFolder(tree.root(), QStringLiteral("*.wav"));
-    names.sort();
-    // The file really named with U+FFFD is there once; the undecodable names are left out.
-    QCOMPARE(names, (QStringList{odd, replacement}));
+    QCOMPARE(ListFilesInFolder(tree.root(), QStringLiteral("*.wav")),
+             (QStringList{".hidden.wav", "a.wav", "b.Wav", "link.wav", "SONG.WAV"}));
+    QCOMPARE(
+        ListFilesInFolder(tree.root() + QLatin1Char('/'), QStringLiteral("*.*")),
+        (QStringList{".hidden.wav", "a.wav", "b.Wav", "c.mp3", "link.wav", "noext", "SONG.WAV"}));
 }
 
 void IntakeListingTest::isExistingFile_data() {
@@ -151,23 +193,28 @@ void IntakeListingTest::attributes() {
 }
 
 void IntakeListingTest::unsafeCharacters_data() {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("unsafe");
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("plain") << "Music 2021" << false;
-    QTest::newRow("beyond Latin-1") << QStringLiteral("Лето 音楽 ü") << false;
-    QTest::newRow("last safe before 127") << "~" << false;
-    QTest::newRow("first safe after 159") << QStringLiteral("\u00a0") << false;
-    QTest::newRow("newline") << "a\nb" << true;
-    QTest::newRow("code 31") << QStringLiteral("a\x1f") << true;
-    QTest::newRow("code 127") << QStringLiteral("a\x7f") << true;
-    QTest::newRow("code 159") << QStringLiteral("\u009f") << true;
-    QTest::newRow("question mark") << "what?" << true;
-    QTest::newRow("undecodable byte") << QStringLiteral("a\ufffd") << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("plain") << QByteArray("Music 2021") << false;
+    QTest::newRow("beyond Latin-1") << QStringLiteral("Лето 音楽 ü").toUtf8() << false;
+    QTest::newRow("last safe before 127") << QByteArray("~") << false;
+    QTest::newRow("first safe after 159") << QStringLiteral("\u00a0").toUtf8() << false;
+    QTest::newRow("question mark") << QByteArray("Live?") << false;
+    QTest::newRow("star and brackets") << QByteArray("*[a]") << false;
+    QTest::newRow("U+FFFD itself") << QStringLiteral("a\ufffd").toUtf8() << false;
+    QTest::newRow("newline") << QByteArray("a\nb") << true;
+    QTest::newRow("code 31") << QByteArray("a\x1f") << true;
+    QTest::newRow("code 127") << QByteArray("a\x7f") << true;
+    QTest::newRow("U+0085") << QStringLiteral("\u0085").toUtf8() << true;
+    QTest::newRow("code 159") << QStringLiteral("\u009f").toUtf8() << true;
+    QTest::newRow("a byte that is no UTF-8") << QByteArray("a\xff") << true;
+    QTest::newRow("Latin-1 e acute") << QByteArray("caf\xe9") << true;
+    QTest::newRow("an encoded surrogate") << QByteArray("a\xed\xa0\x80") << true;
 }
 
 void IntakeListingTest::unsafeCharacters() {
-    QFETCH(QString, name);
+    QFETCH(QByteArray, name);
     QFETCH(bool, unsafe);
     QCOMPARE(HasUnsafeCharacters(name), unsafe);
 }

@@ -25,6 +25,8 @@ void OpenWithTest::init() {
     tree_.file(QStringLiteral("one.wav"));
     tree_.file(QStringLiteral("Folder With Spaces/Grüße ♪ 1.wav"));
     tree_.file(QStringLiteral("Folder With Spaces/notes.txt"));
+    tree_.file(QStringLiteral("Folder With Spaces/track 10.wav"));
+    tree_.file(QStringLiteral("Folder With Spaces/Track 9.wav"));
     tree_.file(QStringLiteral("Folder With Spaces/deeper/two.WAV"));
 }
 
@@ -34,8 +36,9 @@ void OpenWithTest::pathsAreAdded_data() {
     const QString file = tree_.root() + "/one.wav";
     const QString folder = tree_.root() + "/Folder With Spaces";
     // The folder is walked with "*.*": every file of the tree, not only WAV files, the folder's
-    // own files before those of its sub-folders.
+    // own files before those of its sub-folders, each folder's as the file manager shows them.
     const QStringList walked = {folder + "/Grüße ♪ 1.wav", folder + "/notes.txt",
+                                folder + "/Track 9.wav", folder + "/track 10.wav",
                                 folder + "/deeper/two.WAV"};
     QTest::newRow("a file") << QStringList{file} << QStringList{file};
     QTest::newRow("a folder") << QStringList{folder} << walked;
@@ -53,18 +56,8 @@ void OpenWithTest::pathsAreAdded() {
     FormFixture fixture;
     fixture.dialogs().clear();
     OpenWith::addPaths(fixture.form(), given);
-    QStringList got = rowTexts(fixture.form().fileList());
-    // Files of one folder come in the order the file system lists them.
-    const auto folderPart = [](QStringList list) {
-        std::sort(list.begin(), list.end());
-        return list;
-    };
-    QCOMPARE(folderPart(got), folderPart(expected));
-    if (given.size() == 2) {
-        // The order of the paths handed over is kept.
-        QCOMPARE(got.first().startsWith(given.first()), true);
-        QCOMPARE(got.last().startsWith(given.last()), true);
-    }
+    // The paths handed over keep their order.
+    QCOMPARE(rowTexts(fixture.form().fileList()), expected);
     QVERIFY(fixture.dialogs().messages().isEmpty());
     QCOMPARE(fixture->mousePointer(), 0);
 }

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,23 @@ namespace {
 QString stored(const QString& key) {
     return Settings::read(key, QStringLiteral("<absent>"));
 }
+
+// Selects an option button the way a user does: by mouse, by keys, or by a screen reader's
+// "Toggle" action.
+void choose(QRadioButton* option, const QString& how) {
+    if (how == QLatin1String("mouse")) {
+        QTest::mouseClick(option, Qt::LeftButton);
+    } else if (how == QLatin1String("keys")) {
+        option->setFocus();
+        QTest::keyClick(option, Qt::Key_Space);
+    } else {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(option);
+        QVERIFY(accessible && accessible->actionInterface());
+        QVERIFY(accessible->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    }
+}
 }  // namespace
 
 class OutputDestinationTest : public QObject {
@@ -22,12 +40,12 @@ private slots:
     void restoredChoices_data();
     void restoredChoices();
     void garbageOptionIsReportedAndStartupGoesOn();
-    void clicksStoreBothChoices();
-    void emptiedFolderSurvivesARestart();
-    void typingStoresEveryChange();
+    void choicesAreStored_data();
+    void choicesAreStored();
+    void folderTextSurvivesARestart_data();
+    void folderTextSurvivesARestart();
     void browse_data();
     void browse();
-    void browseCancelChangesNothing();
 };
 
 void OutputDestinationTest::firstStartWithAnEmptyStore() {
@@ -103,74 +121,82 @@ void OutputDestinationTest::garbageOptionIsReportedAndStartupGoesOn() {
     QVERIFY(f->Frame1->isEnabled());
 }
 
-void OutputDestinationTest::clicksStoreBothChoices() {
+void OutputDestinationTest::choicesAreStored_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("keys") << "keys";
+    QTest::newRow("screen reader's Toggle") << "accessibility";
+}
+
+void OutputDestinationTest::choicesAreStored() {
+    QFETCH(QString, how);
     FormFixture f;
-    QTest::mouseClick(f->Option2, Qt::LeftButton);
+    choose(f->Option2, how);
+    QVERIFY(f->Option2->isChecked() && !f->Option1->isChecked());
     QCOMPARE(stored(QStringLiteral("Option1")), QStringLiteral("False"));
     QCOMPARE(stored(QStringLiteral("Option2")), QStringLiteral("True"));
     QVERIFY(!f->Frame1->isEnabled());
     QVERIFY(!f->PushButton7->isEnabled());
-    QTest::mouseClick(f->Option1, Qt::LeftButton);
+    choose(f->Option1, how);
+    QVERIFY(f->Option1->isChecked() && !f->Option2->isChecked());
     QCOMPARE(stored(QStringLiteral("Option1")), QStringLiteral("True"));
     QCOMPARE(stored(QStringLiteral("Option2")), QStringLiteral("False"));
     QVERIFY(f->Frame1->isEnabled());
+    QVERIFY(f.dialogs().boxes.isEmpty());
 }
 
-void OutputDestinationTest::emptiedFolderSurvivesARestart() {
+void OutputDestinationTest::folderTextSurvivesARestart_data() {
+    QTest::addColumn<QString>("typed");  // after emptying the box
+    QTest::newRow("emptied: no default after a restart") << "";
+    QTest::newRow("typed, key by key") << "/tmp/a b";
+}
+
+void OutputDestinationTest::folderTextSurvivesARestart() {
+    QFETCH(QString, typed);
     FormFixture f;
     f->Text1->clear();
     QCOMPARE(stored(QStringLiteral("Output Folder")), QString());
+    QTest::keyClicks(f->Text1, typed);
+    QCOMPARE(stored(QStringLiteral("Output Folder")), typed);
     f.restart();
-    QCOMPARE(f->Text1->text(), QString());
-}
-
-void OutputDestinationTest::typingStoresEveryChange() {
-    FormFixture f;
-    f->Text1->clear();
-    QTest::keyClicks(f->Text1, QStringLiteral("/tmp/a b"));
-    QCOMPARE(stored(QStringLiteral("Output Folder")), QStringLiteral("/tmp/a b"));
-    f.restart();
-    QCOMPARE(f->Text1->text(), QStringLiteral("/tmp/a b"));
+    QCOMPARE(f->Text1->text(), typed);
 }
 
 void OutputDestinationTest::browse_data() {
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");  // empty: the picker is cancelled
+    QTest::addColumn<QString>("shown");   // empty: the box keeps its text
     QTest::newRow("root") << "/"
                           << "/";
     QTest::newRow("folder") << "/home/user/Music"
                             << "/home/user/Music/";
     QTest::newRow("non-ascii") << "/home/user/Müsik Ω"
                                << "/home/user/Müsik Ω/";
+    QTest::newRow("cancel changes nothing") << ""
+                                            << "";
 }
 
 void OutputDestinationTest::browse() {
     QFETCH(QString, chosen);
     QFETCH(QString, shown);
     FormFixture f;
+    const QString before = f->Text1->text();
     Settings::write(QStringLiteral("LastFolderDot"), QStringLiteral("/last/dot"));
     Settings::write(QStringLiteral("LastFolder"), QStringLiteral("/last/tree"));
-    f.dialogs().folderAnswers.enqueue(chosen);
+    if (!chosen.isEmpty()) {
+        f.dialogs().folderAnswers.enqueue(chosen);
+    }
     QTest::mouseClick(f->PushButton7, Qt::LeftButton);
+    QCOMPARE(f.dialogs().boxes.size(), 1);
     const auto& box = f.dialogs().boxes.last();
     QCOMPARE(box.kind, ScriptedDialogs::Kind::Folder);
     QCOMPARE(box.text, QStringLiteral("Please select folder:"));
     QCOMPARE(box.proposed, QStringLiteral("/last/dot"));
-    QCOMPARE(f->Text1->text(), shown);
-    QCOMPARE(stored(QStringLiteral("LastFolderDot")), chosen);
-    QCOMPARE(stored(QStringLiteral("Output Folder")), shown);
+    const QString expectedText = shown.isEmpty() ? before : shown;
+    QCOMPARE(f->Text1->text(), expectedText);
+    QCOMPARE(stored(QStringLiteral("LastFolderDot")),
+             chosen.isEmpty() ? QStringLiteral("/last/dot") : chosen);
+    QCOMPARE(stored(QStringLiteral("Output Folder")), expectedText);
     QCOMPARE(stored(QStringLiteral("LastFolder")), QStringLiteral("/last/tree"));
-}
-
-void OutputDestinationTest::browseCancelChangesNothing() {
-    FormFixture f;
-    const QString before = f->Text1->text();
-    QTest::mouseClick(f->PushButton7, Qt::LeftButton);  // no answer queued: Cancel
-    QCOMPARE(f.dialogs().boxes.size(), 1);
-    QCOMPARE(f.dialogs().boxes.first().proposed, QString());
-    QCOMPARE(f->Text1->text(), before);
-    QCOMPARE(stored(QStringLiteral("LastFolderDot")), QStringLiteral("<absent>"));
-    QCOMPARE(stored(QStringLiteral("Output Folder")), before);
 }
 
 QTEST_MAIN(OutputDestinationTest)

@@ -94,17 +94,18 @@ void SamplesTest::recordedAtFirstStartOnly() {
     FormFixture f(false, false);
     const QString samples = f.programFolder() + QStringLiteral("/Samples/");
     QVERIFY(QDir().mkpath(samples));
-    makeFile(samples + QStringLiteral("a.wav"));
-    makeFile(samples + QStringLiteral("b c.wav"));
+    for (const char* name : {"b c.wav", "a10.wav", "A9.wav", "a.wav"}) {
+        makeFile(samples + QLatin1String(name));
+    }
     f.restart(false);
-    QStringList paths = recorded().split(QLatin1Char('|'));
-    paths.sort();
-    QCOMPARE(paths, (QStringList{samples + "a.wav", samples + "b c.wav"}));
+    // In the order the file manager shows them.
+    QCOMPARE(recorded(),
+             samples + "a.wav|" + samples + "A9.wav|" + samples + "a10.wav|" + samples + "b c.wav");
 
     // A non-empty record is kept: files added later are not recorded.
     makeFile(samples + QStringLiteral("later.wav"));
     f.restart(false);
-    QCOMPARE(recorded().split(QLatin1Char('|')).size(), 2);
+    QCOMPARE(recorded().split(QLatin1Char('|')).size(), 4);
 }
 
 void SamplesTest::emptyOrMissingFolderRecordsAgain() {

@@ -1,11 +1,38 @@
 #include <QFile>
+#include <QRadioButton>
 #include <QSettings>
 #include <QtTest>
+#include <optional>
 
+#include "app/SettingsWarning.h"
 #include "core/AppError.h"
 #include "settings/Settings.h"
 #include "shell/ScriptedDialogs.h"
+#include "support/FileTree.h"
+#include "support/FormFixture.h"
 #include "support/TestEnvironment.h"
+
+namespace {
+
+// A quoted default must not slip into another overload (a boolean one answered "True").
+template <typename Default>
+constexpr bool kReadTakes = requires(Default value) {
+    { Settings::read(QString(), value) } -> std::same_as<QString>;
+};
+static_assert(kReadTakes<QString> && kReadTakes<int>);
+static_assert(!kReadTakes<const char*> && !kReadTakes<bool>);
+
+QString storedInFreshStore(const QString& key) {
+    // A copy is read by a store that has never seen the file, as after a restart.
+    const QString copy = Settings::storeFile() + QStringLiteral(".copy");
+    QFile::remove(copy);
+    QFile::copy(Settings::storeFile(), copy);
+    return QSettings(copy, QSettings::IniFormat)
+        .value(Settings::kSection + QLatin1Char('/') + key, QStringLiteral("<absent>"))
+        .toString();
+}
+
+}  // namespace
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -17,14 +44,15 @@ private slots:
     void toBool_data();
     void toBool();
     void missingConfigFolderIsCreated();
-    void failedWriteIsReported();
+    void failedWriteIsToldOncePerInstallation();
+    void faultyStoreFile_data();
+    void faultyStoreFile();
 };
 
 void SettingsTest::defaultsWhenAbsent() {
     IsolatedConfig config;
     QCOMPARE(Settings::read(QStringLiteral("Option1"), 1), QStringLiteral("1"));
     QCOMPARE(Settings::read(QStringLiteral("Option2"), 0), QStringLiteral("0"));
-    QCOMPARE(Settings::read(QStringLiteral("X"), true), QStringLiteral("True"));
     QCOMPARE(Settings::read(QStringLiteral("Extension"), QStringLiteral("wav")),
              QStringLiteral("wav"));
     // An empty stored value is a value, not an absent one.
@@ -105,28 +133,99 @@ void SettingsTest::missingConfigFolderIsCreated() {
              QStringLiteral("mp3"));
 }
 
-void SettingsTest::failedWriteIsReported() {
+void SettingsTest::failedWriteIsToldOncePerInstallation() {
     IsolatedConfig config;
     // A config "folder" that is a plain file cannot hold the store, even for root.
     const QString blocker = config.folder() + QStringLiteral("/blocker");
     QFile(blocker).open(QIODevice::WriteOnly);
     qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
-    QVERIFY_THROWS_EXCEPTION(AppError, Settings::write(QStringLiteral("Option1"), "True"));
-    // Reading goes on with the defaults.
+    QStringList told;
+    Settings::setWriteFailureReporter([&](const QString& file, const QString& reason) {
+        told << file + QStringLiteral(": ") + reason;
+    });
+    // The writer goes on; reading goes on with the defaults.
+    Settings::write(QStringLiteral("Option1"), QStringLiteral("True"));
     QCOMPARE(Settings::read(QStringLiteral("Option1"), 1), QStringLiteral("1"));
+    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/a"));
+    QCOMPARE(told, QStringList{blocker + QStringLiteral("/Quorvane.ini: Not a directory")});
 
-    // Without a trap: one box for a run of failures, and again after a write succeeded.
-    ScopedScriptedDialogs dialogs;
-    Settings::writeOrTellOnce(QStringLiteral("Output Folder"), QStringLiteral("/a"));
-    Settings::writeOrTellOnce(QStringLiteral("Output Folder"), QStringLiteral("/ab"));
-    QCOMPARE(dialogs->messages().size(), 1);
-    QVERIFY(dialogs->messages().first().text.contains(QStringLiteral("Output Folder")));
+    // A write that works in between does not bring the message back; a new installation does.
     qputenv("XDG_CONFIG_HOME", config.folder().toLocal8Bit());
-    Settings::writeOrTellOnce(QStringLiteral("Output Folder"), QStringLiteral("/abc"));
+    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/abc"));
     qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
-    Settings::writeOrTellOnce(QStringLiteral("Output Folder"), QStringLiteral("/abcd"));
-    QCOMPARE(dialogs->messages().size(), 2);
+    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/abcd"));
+    QCOMPARE(told.size(), 1);
+    Settings::setWriteFailureReporter([&](const QString& file, const QString& reason) {
+        told << file + QStringLiteral(": ") + reason;
+    });
+    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/abcde"));
+    QCOMPARE(told.size(), 2);
+    Settings::setWriteFailureReporter(nullptr);
 }
 
-QTEST_GUILESS_MAIN(SettingsTest)
+void SettingsTest::faultyStoreFile_data() {
+    // How the file that a previous start left is spoiled before the next start.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("read-only, for a user who may not write it") << "read-only" << true;
+    QTest::newRow("junk lines") << "junk" << false;
+    QTest::newRow("binary bytes") << "binary" << false;
+}
+
+void SettingsTest::faultyStoreFile() {
+    QFETCH(QString, fault);
+    QFETCH(bool, warned);
+    FormFixture f(false, false);
+    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/srv/out/"));
+    const QString file = Settings::storeFile();
+    std::optional<UnprivilegedFileAccess> unprivileged;
+    if (fault == QLatin1String("read-only")) {
+        QFile::setPermissions(f.configFolder(), QFileDevice::Permissions(0x7755));
+        QFile::setPermissions(file, QFileDevice::Permissions(0x4444));
+        unprivileged.emplace();
+        if (!unprivileged->active()) {
+            QSKIP("cannot check files as an unprivileged user here");
+        }
+    } else {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::Append));
+        out.write(fault == QLatin1String("junk")
+                      ? QByteArray("this line is no setting\n[[half a section\n=\nkey without end")
+                      : QByteArray("\x00\xff\xfe\n[\x01\x02PK\x03\x04]\n\x7f\x80\xc3\n", 17));
+    }
+
+    // A start, which writes its record of the samples and the folder back, and a choice.
+    f.restart();
+    QTest::mouseClick(f->Option2, Qt::LeftButton);
+    QVERIFY(f->Option2->isChecked());
+    const auto boxes = f.dialogs().messages();
+    for (const auto& box : boxes) {
+        QVERIFY2(box.caption != QStringLiteral("Application Error"), qPrintable(box.text));
+    }
+    if (!warned) {
+        QVERIFY(boxes.isEmpty());
+        unprivileged.reset();
+        QCOMPARE(storedInFreshStore(QStringLiteral("Option2")), QStringLiteral("True"));
+        QCOMPARE(storedInFreshStore(QStringLiteral("Output Folder")), QStringLiteral("/srv/out/"));
+        return;
+    }
+    // Once in this start, whichever write failed first, as a plain warning.
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().caption, QStringLiteral("Tonvale"));
+    QCOMPARE(boxes.first().icon, MsgIcon::Warning);
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("Tonvale could not save its settings to %1: Permission denied. Your "
+                            "choices apply until you close the program.")
+                 .arg(file));
+    // The choice stands for this run; the next start says it once again.
+    QCOMPARE(Settings::read(QStringLiteral("Option2"), 0), QStringLiteral("True"));
+    f.dialogs().clear();
+    f.restart();
+    QTest::mouseClick(f->Option1, Qt::LeftButton);
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    unprivileged.reset();
+    QCOMPARE(storedInFreshStore(QStringLiteral("Option2")), QStringLiteral("<absent>"));
+}
+
+QTEST_MAIN(SettingsTest)
 #include "test_settings.moc"

@@ -17,6 +17,7 @@
 
 #include "app/AppTitle.h"
 #include "app/OutputDestination.h"
+#include "app/SettingsWarning.h"
 #include "app/Skin.h"
 #include "app/Startup.h"
 #include "app/TextProgressBar.h"
@@ -83,6 +84,7 @@ Form1::Form1(QWidget* parent)
                                                      [this] { return outputChoice(); });
     connectHandlers();
     setDialogOwner(this);
+    WarnOfSettingsFailures(this);
 }
 
 Form1::~Form1() = default;
@@ -170,8 +172,18 @@ void Form1::connectHandlers() {
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
     connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
     connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
-    connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
-    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
+    // A choice can come by mouse, keys or a screen reader's "Toggle": each selects a button,
+    // which the toggle to on tells once, with both buttons already set.
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) {
+            Option1_Click();
+        }
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) {
+            Option2_Click();
+        }
+    });
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
         PushButton2->setText(converting ? QStringLiteral("Stop Converting")

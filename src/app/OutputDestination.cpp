@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 #include "app/Form1.h"
@@ -40,6 +41,9 @@ void setOptionSelected(QRadioButton* option, bool selected) {
 }
 
 void Restore(Form1& form, const ErrorTrap& trap) {
+    // Restoring the stored choice is no choice of the user's: nothing is written back.
+    const QSignalBlocker quiet1(form.Option1);
+    const QSignalBlocker quiet2(form.Option2);
     trap(136, [&] {
         const QString desktop = GetDesktopFolder();
         form.Text1->setText(Settings::read(QStringLiteral("Output Folder"), desktop));
@@ -62,15 +66,13 @@ void Restore(Form1& form, const ErrorTrap& trap) {
 }
 
 void OptionClicked(Form1& form) {
-    Settings::writeOrTellOnce(QStringLiteral("Option1"),
-                              Settings::fromBool(form.Option1->isChecked()));
-    Settings::writeOrTellOnce(QStringLiteral("Option2"),
-                              Settings::fromBool(form.Option2->isChecked()));
+    Settings::write(QStringLiteral("Option1"), Settings::fromBool(form.Option1->isChecked()));
+    Settings::write(QStringLiteral("Option2"), Settings::fromBool(form.Option2->isChecked()));
     enableFolderRow(form);
 }
 
 void Text1_Change(Form1& form) {
-    Settings::writeOrTellOnce(QStringLiteral("Output Folder"), form.Text1->text());
+    Settings::write(QStringLiteral("Output Folder"), form.Text1->text());
 }
 
 void PushButton7_Click(Form1& form) {

@@ -1,10 +1,12 @@
 #include "intake/AddFolder.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
 #include "common/FileList.h"
+#include "intake/SkippedItems.h"
 #include "intake/WindowYield.h"
 #include "paths/FileAttributes.h"
 #include "paths/FolderListing.h"
@@ -13,7 +15,15 @@
 
 namespace {
 
-using VisitedFolders = std::set<FolderIdentity>;
+using FolderIdentities = std::set<FolderIdentity>;
+
+// What one walk knows besides its folder list.
+struct Walk {
+    FolderIdentities visited;    // folders already taken into the walk
+    FolderIdentities enclosing;  // the starting folders and every folder that holds them
+    SkippedItems* skipped;       // where left-out folders and names are noted; may be null
+    ErrorTrap trap{TrapId::kGetSubDirectories2016};
+};
 
 // Hidden system folders (22, and 1046 through a link) are not walked, except the root.
 bool IsDescendable(const QString& entry) {
@@ -40,59 +50,72 @@ bool IsWritableHiddenFile(const QString& path) {
     return GetFileAttributes(path) == (FileAttribute::kArchive | FileAttribute::kHidden);
 }
 
-void GetSubDirectories2016(QStringList& folderList, bool recurse, VisitedFolders& visited) {
-    const ErrorTrap trap(TrapId::kGetSubDirectories2016);
-    QStringList newList;
-    // Entries taken out below must not change which entries this pass looks at.
-    const QStringList pass = folderList;
-    for (const QString& entry : pass) {
-        // The folder test, and the folder's identity for the walk's record of where it has been.
-        std::optional<FolderIdentity> identity;
-        trap(100, [&] { identity = GetFolderIdentity(entry); });
-        if (!identity) {
-            continue;
+// Whether an entry of the folder list is walked further: an existing folder, not too long,
+// not hidden and system. It joins the walk's record of where it has been.
+bool TakeEntry(const QString& entry, Walk& walk) {
+    std::optional<FolderIdentity> identity;
+    walk.trap(100, [&] { identity = GetFolderIdentity(entry); });
+    if (!identity) {
+        return false;
+    }
+    bool tooLong = false;
+    walk.trap(102, [&] { tooLong = nativePath(entry).size() >= kPathLimit; });
+    if (tooLong) {
+        return false;
+    }
+    walk.trap(104, [] { YieldToWindow(); });
+    bool descend = false;
+    walk.trap(106, [&] {
+        walk.visited.insert(*identity);
+        descend = IsDescendable(entry);
+    });
+    return descend;
+}
+
+// Whether a sub-folder joins the walk. A name that cannot be used is left out and noted. A
+// link may lead back to a folder already in the walk, or up to one that holds the starting
+// folder, and so out of what the user chose: neither is entered.
+bool TakeSubFolder(const QString& entry, const SubFolder& sub, Walk& walk) {
+    if (sub.name.size() >= kPathLimit || HasUnsafeCharacters(sub.name)) {
+        if (walk.skipped) {
+            walk.skipped->leftOutNames.append(entry + ShownPath(sub.name));
         }
-        bool tooLong = false;
-        trap(102, [&] { tooLong = nativePath(entry).size() >= kPathLimit; });
-        if (tooLong) {
-            continue;
-        }
-        trap(104, [] { YieldToWindow(); });
-        bool descend = false;
-        trap(106, [&] {
-            visited.insert(*identity);
-            descend = IsDescendable(entry);
+        return false;
+    }
+    if (walk.enclosing.count(sub.identity) != 0) {
+        return false;
+    }
+    return walk.visited.insert(sub.identity).second;
+}
+
+// Adds an entry's sub-folders to the next level. When they cannot be read for lack of rights
+// or because the entry vanished, the entry leaves the folder list with its files.
+void CollectSubFolders(const QString& entry, QStringList& folderList, QStringList& nextLevel,
+                       Walk& walk) {
+    const SubFolderListing listing = ListSubFolders(entry);
+    for (const SubFolder& sub : listing.folders) {
+        walk.trap(108, [&] {
+            YieldToWindow();
+            if (TakeSubFolder(entry, sub, walk)) {
+                nextLevel.append(entry + QFile::decodeName(sub.name) + kSep);
+            }
         });
-        if (!descend) {
-            continue;
-        }
-        const SubFolderListing listing = ListSubFolders(entry);
-        for (const SubFolder& sub : listing.folders) {
-            trap(108, [&] {
-                YieldToWindow();
-                const QString name = QFile::decodeName(sub.name);
-                if (sub.name.size() >= kPathLimit || HasUnsafeCharacters(name) ||
-                    name.contains(QLatin1Char('?')) || name == QLatin1String(".") ||
-                    name == QLatin1String("..")) {
-                    return;
-                }
-                // A link may lead back to a folder already in the walk; entering it again
-                // would never end.
-                if (!visited.insert(sub.identity).second) {
-                    return;
-                }
-                newList.append(entry + name + kSep);
-            });
-        }
-        if (listing.error != 0 && IsLostFolderError(listing.error)) {
-            folderList.removeOne(entry);
-        }
     }
-    if (recurse && !newList.isEmpty()) {
-        GetSubDirectories2016(newList, true, visited);
+    if (listing.error == 0) {
+        return;
     }
-    for (const QString& entry : newList) {
-        trap(110, [&] {
+    if (walk.skipped) {
+        walk.skipped->unreadableFolders.append(entry.chopped(1));
+    }
+    if (IsLostFolderError(listing.error)) {
+        folderList.removeOne(entry);
+    }
+}
+
+// Puts the folders found below, level by level, behind the folder list.
+void AppendLevels(QStringList& folderList, const QStringList& levels, Walk& walk) {
+    for (const QString& entry : levels) {
+        walk.trap(110, [&] {
             if (IsFolder(entry).value_or(false)) {
                 YieldToWindow();
                 if (IsDescendable(entry)) {
@@ -103,20 +126,53 @@ void GetSubDirectories2016(QStringList& folderList, bool recurse, VisitedFolders
     }
 }
 
-}  // namespace
-
-void GetSubDirectories2016(QStringList& folderList, bool recurse) {
-    VisitedFolders visited;
-    GetSubDirectories2016(folderList, recurse, visited);
+void WalkLevel(QStringList& folderList, bool recurse, Walk& walk) {
+    QStringList nextLevel;
+    // Entries taken out below must not change which entries this pass looks at.
+    const QStringList pass = folderList;
+    for (const QString& entry : pass) {
+        if (TakeEntry(entry, walk)) {
+            CollectSubFolders(entry, folderList, nextLevel, walk);
+        }
+    }
+    if (recurse && !nextLevel.isEmpty()) {
+        WalkLevel(nextLevel, true, walk);
+    }
+    AppendLevels(folderList, nextLevel, walk);
 }
 
-void AddFolderTreeFiles(FileList& list, const QString& folder, const QString& pattern) {
+// Notes the names of one folder's listing that cannot be used.
+void NoteUndecodable(const QString& folderPath, const FileListing& listing, SkippedItems* skipped) {
+    if (!skipped) {
+        return;
+    }
+    for (const QByteArray& name : listing.undecodable) {
+        skipped->leftOutNames.append(folderPath + kSep + ShownPath(name));
+    }
+}
+
+}  // namespace
+
+void GetSubDirectories2016(QStringList& folderList, bool recurse, SkippedItems* skipped) {
+    Walk walk{{}, {}, skipped};
+    for (const QString& start : folderList) {
+        for (const FolderIdentity& holder : FolderAndItsParents(start)) {
+            walk.enclosing.insert(holder);
+        }
+    }
+    WalkLevel(folderList, recurse, walk);
+}
+
+void AddFolderTreeFiles(FileList& list, const QString& folder, const QString& pattern,
+                        SkippedItems* skipped) {
     QStringList folderList{folder + kSep};
-    GetSubDirectories2016(folderList, true);
+    GetSubDirectories2016(folderList, true, skipped);
     for (const QString& entry : folderList) {
         YieldToWindow();
         const QString folderPath = entry.chopped(1);
-        for (const QString& name : ListFilesInFolder(folderPath, pattern)) {
+        const FileListing listing = ListFolderFiles(folderPath, pattern);
+        NoteUndecodable(folderPath, listing, skipped);
+        for (const QString& name : listing.names) {
             YieldToWindow();  // a folder may hold tens of thousands of files
             if (name.startsWith(QLatin1Char('~'))) {
                 continue;
@@ -134,13 +190,13 @@ void AddFolderTreeFiles(FileList& list, const QString& folder, const QString& pa
     }
 }
 
-bool HasUnsafeCharacters(const QString& name) {
-    for (const QChar character : name) {
-        const char16_t code = character.unicode();
-        if (code < 32 || (code >= 0x7F && code <= 0x9F) || code == u'?' ||
-            character == QChar::ReplacementCharacter) {
-            return true;
-        }
+bool HasUnsafeCharacters(const QByteArray& name) {
+    const QString decoded = QFile::decodeName(name);
+    if (QFile::encodeName(decoded) != name) {
+        return true;
     }
-    return false;
+    return std::any_of(decoded.cbegin(), decoded.cend(), [](QChar character) {
+        const char16_t code = character.unicode();
+        return code < 32 || (code >= 0x7F && code <= 0x9F);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "common/BusyState.h"
 #include "intake/AddFolder.h"
+#include "intake/SkippedItems.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"
@@ -36,7 +37,12 @@ void AddAllFilesInFolder(FileList& list, BusyState& busy, QWidget* owner) {
         return;
     }
     trap(110, [&] { Settings::write(kLastFolderKey, chosen); });
-    const BusyScope hourglass(busy);
-    // The answer is used as typed: "*" gives "*.*", which takes every file.
-    trap(114, [&] { AddFolderTreeFiles(list, chosen, QStringLiteral("*.") + answer); });
+    SkippedItems skipped;
+    {
+        const BusyScope hourglass(busy);
+        // The answer is used as typed: "*" gives "*.*", which takes every file.
+        trap(114,
+             [&] { AddFolderTreeFiles(list, chosen, QStringLiteral("*.") + answer, &skipped); });
+    }
+    trap(118, [&] { TellSkippedItems(skipped); });
 }

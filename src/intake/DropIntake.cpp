@@ -9,6 +9,7 @@
 #include "common/FileList.h"
 #include "common/FileListModel.h"
 #include "intake/AddFolder.h"
+#include "intake/SkippedItems.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 
@@ -40,7 +41,7 @@ void AcceptAsCopy(QDropEvent* event) {
 
 }  // namespace
 
-QStringList DroppedLocalPaths(const QMimeData* data) {
+QStringList DroppedLocalPaths(const QMimeData* data, QStringList* leftOut) {
     QStringList paths;
     if (!data || !data->hasUrls()) {
         return paths;
@@ -58,24 +59,26 @@ QStringList DroppedLocalPaths(const QMimeData* data) {
             QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
         if (!path.isEmpty() && !bytes.contains('\0') && QFile::encodeName(path) == bytes) {
             paths.append(path);
+        } else if (leftOut && !bytes.isEmpty()) {
+            leftOut->append(ShownPath(bytes));
         }
     }
     return paths;
 }
 
-QStringList AddDroppedPaths(FileList& list, const QStringList& paths) {
-    QStringList skipped;
+QStringList AddDroppedPaths(FileList& list, const QStringList& paths, SkippedItems& skipped) {
+    QStringList notFound;
     for (const QString& path : paths) {
         try {
             switch (Examine(path)) {
                 case DroppedKind::Folder:
-                    AddFolderTreeFiles(list, path, QStringLiteral("*.*"));
+                    AddFolderTreeFiles(list, path, QStringLiteral("*.*"), &skipped);
                     break;
                 case DroppedKind::File:
                     list.AppendFileRow(path);
                     break;
                 case DroppedKind::Neither:
-                    skipped.append(path);
+                    notFound.append(path);
                     break;
             }
         } catch (...) {
@@ -83,7 +86,14 @@ QStringList AddDroppedPaths(FileList& list, const QStringList& paths) {
             // rows added so far stay, and the next path is taken.
         }
     }
-    return skipped;
+    return notFound;
+}
+
+QStringList AddDroppedPaths(FileList& list, const QStringList& paths) {
+    SkippedItems skipped;
+    const QStringList notFound = AddDroppedPaths(list, paths, skipped);
+    TellSkippedItems(skipped);
+    return notFound;
 }
 
 void AnswerFileDrag(QDragMoveEvent* event) {
@@ -96,7 +106,8 @@ void AnswerFileDrag(QDragMoveEvent* event) {
 }
 
 void TakeFileDrop(FileList& list, QDropEvent* event) {
-    const QStringList paths = DroppedLocalPaths(event->mimeData());
+    QStringList leftOut;
+    const QStringList paths = DroppedLocalPaths(event->mimeData(), &leftOut);
     if (paths.isEmpty()) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
@@ -105,5 +116,10 @@ void TakeFileDrop(FileList& list, QDropEvent* event) {
     AcceptAsCopy(event);
     // The walk runs after the drop has been answered, so the file manager that started the
     // drag is not kept waiting while a large folder is read.
-    QTimer::singleShot(0, list.model(), [&list, paths] { AddDroppedPaths(list, paths); });
+    QTimer::singleShot(0, list.model(), [&list, paths, leftOut] {
+        SkippedItems skipped;
+        const QStringList notFound = AddDroppedPaths(list, paths, skipped);
+        skipped.leftOutNames = leftOut + notFound + skipped.leftOutNames;
+        TellSkippedItems(skipped);
+    });
 }

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include "paths/PathHelpers.h"
 
 namespace {
@@ -62,4 +65,26 @@ std::optional<FileIdentity> GetFileIdentity(const QString& path) {
         return std::nullopt;
     }
     return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::vector<FolderIdentity> FolderAndItsParents(const QString& path) {
+    std::vector<FolderIdentity> found;
+    char resolved[PATH_MAX];
+    if (path.isEmpty() || !::realpath(nativePath(path).constData(), resolved)) {
+        return found;
+    }
+    // Each leading part of the resolved path is a folder that holds the one after it.
+    QByteArray folder(resolved);
+    for (;;) {
+        struct stat info {};
+        if (::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            found.emplace_back(info.st_dev, info.st_ino);
+        }
+        if (folder == "/") {
+            break;
+        }
+        const qsizetype cut = folder.lastIndexOf('/');
+        folder.truncate(cut > 0 ? cut : 1);
+    }
+    return found;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // The attribute values the intake rules compare against, as this platform stands them in:
 // read-only is the file's own mode (no owner write bit), hidden is a name starting with ".",
@@ -34,3 +35,7 @@ std::optional<FolderIdentity> GetFolderIdentity(const QString& path);
 // A file's identity on disk (links followed): two paths with the same one name the same file.
 using FileIdentity = std::pair<dev_t, ino_t>;
 std::optional<FileIdentity> GetFileIdentity(const QString& path);
+
+// The identities of the folder the path leads to and of every folder that holds it, up to the
+// root, as the disk has them (links resolved); empty when the path is no folder.
+std::vector<FolderIdentity> FolderAndItsParents(const QString& path);

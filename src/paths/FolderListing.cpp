@@ -4,9 +4,12 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <QCollator>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <numeric>
 
 #include "paths/PathHelpers.h"
 
@@ -22,6 +25,48 @@ bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+QCollator makeFileManagerCollator() {
+    // The C locale's collation ignores numeric mode and sorts accented letters after "z": where
+    // the user has no language set, a neutral one stands in.
+    QLocale locale;
+    if (locale.language() == QLocale::C) {
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// Made once: a walk lists thousands of folders, and opening a collation costs more than
+// sorting a small folder.
+const QCollator& fileManagerCollator() {
+    static const QCollator collator = makeFileManagerCollator();
+    return collator;
+}
+
+// The order of the names, as indexes: each key is made once, so a large folder sorts quickly.
+std::vector<size_t> orderAsShown(const QList<QByteArray>& bytes) {
+    std::vector<size_t> order(static_cast<size_t>(bytes.size()));
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (order.size() < 2) {
+        return order;
+    }
+    const QCollator& collator = fileManagerCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(static_cast<size_t>(bytes.size()));
+    for (const QByteArray& name : bytes) {
+        keys.push_back(collator.sortKey(QFile::decodeName(name)));
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int byCollation = keys[a].compare(keys[b]);
+        return byCollation != 0
+                   ? byCollation < 0
+                   : bytes[static_cast<qsizetype>(a)] < bytes[static_cast<qsizetype>(b)];
+    });
+    return order;
+}
+
 }  // namespace
 
 bool IsExistingFile(const QString& path) {
@@ -30,7 +75,21 @@ bool IsExistingFile(const QString& path) {
            S_ISREG(info.st_mode);
 }
 
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
+void SortAsShown(QStringList& names) {
+    QList<QByteArray> bytes;
+    bytes.reserve(names.size());
+    for (const QString& name : names) {
+        bytes.append(QFile::encodeName(name));
+    }
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const size_t index : orderAsShown(bytes)) {
+        sorted.append(names[static_cast<qsizetype>(index)]);
+    }
+    names = std::move(sorted);
+}
+
+FileListing ListFolderFiles(const QString& folder, const QString& pattern) {
     QString prefix = folder;
     if (!prefix.endsWith(kSep)) {
         prefix += kSep;
@@ -39,10 +98,10 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
     const QByteArray nativePattern = nativePath(pattern);
     const QByteArray nativeFolder = nativePath(prefix);
 
-    QStringList names;
+    FileListing listing;
     const OpenFolder dir = openFolder(nativeFolder);
     if (!dir) {
-        return names;
+        return listing;
     }
     const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {
@@ -63,14 +122,19 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
                 continue;
             }
         }
-        // A name that is not valid UTF-8 has no text that names it again: leave it out rather
-        // than hand on a path that does not exist.
         QString decoded = QFile::decodeName(name);
         if (QFile::encodeName(decoded) == QByteArrayView(name)) {
-            names.append(std::move(decoded));
+            listing.names.append(std::move(decoded));
+        } else {
+            listing.undecodable.append(QByteArray(name));
         }
     }
-    return names;
+    SortAsShown(listing.names);
+    return listing;
+}
+
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
+    return ListFolderFiles(folder, pattern).names;
 }
 
 SubFolderListing ListSubFolders(const QString& folder) {
@@ -81,6 +145,7 @@ SubFolderListing ListSubFolders(const QString& folder) {
         return listing;
     }
     const int fd = ::dirfd(dir.get());
+    std::vector<SubFolder> found;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
@@ -98,8 +163,16 @@ SubFolderListing ListSubFolders(const QString& folder) {
         }
         struct stat info {};
         if (::fstatat(fd, name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
-            listing.folders.push_back({QByteArray(name), {info.st_dev, info.st_ino}});
+            found.push_back({QByteArray(name), {info.st_dev, info.st_ino}});
         }
+    }
+    QList<QByteArray> names;
+    names.reserve(static_cast<qsizetype>(found.size()));
+    for (const SubFolder& sub : found) {
+        names.append(sub.name);
+    }
+    for (const size_t index : orderAsShown(names)) {
+        listing.folders.push_back(std::move(found[index]));
     }
     return listing;
 }

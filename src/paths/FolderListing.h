@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -11,10 +12,21 @@
 // devices, sockets, dangling links and missing paths are false. Never fails.
 bool IsExistingFile(const QString& path);
 
-// The names (without folder) of the existing files in one folder, not its sub-folders, that
-// match the pattern without regard to case, hidden files included, in the order the file
-// system lists them. "*.*" matches every name. Names that no text can name again (not valid
-// UTF-8) are left out. Empty when nothing matches or the folder cannot be read.
+// Puts names in the order the desktop's file manager shows them: numbers by their value, case
+// ignored, accents after the plain letter, and names that still compare equal by their bytes,
+// so the order is total and the same at every listing.
+void SortAsShown(QStringList& names);
+
+// The files of one folder, not its sub-folders, that match the pattern without regard to case,
+// hidden files included, in the order SortAsShown gives. "*.*" matches every name.
+struct FileListing {
+    QStringList names;
+    // Matching files whose names no text can name again (not valid UTF-8): they are left out
+    // of names, as a path made of them would not exist.
+    QList<QByteArray> undecodable;
+};
+FileListing ListFolderFiles(const QString& folder, const QString& pattern);
+// Only the names; empty when nothing matches or the folder cannot be read.
 QStringList ListFilesInFolder(const QString& folder, const QString& pattern);
 
 // One sub-folder as the listing found it: its name's bytes and the identity of the folder it
@@ -24,7 +36,7 @@ struct SubFolder {
     FolderIdentity identity;
 };
 struct SubFolderListing {
-    std::vector<SubFolder> folders;  // in the order the file system lists them
+    std::vector<SubFolder> folders;  // in the order SortAsShown gives their names
     int error = 0;                   // errno when the listing failed (those found before stay)
 };
 // The sub-folders of one folder, "." and ".." left out.

@@ -1,10 +1,12 @@
 #include "settings/Settings.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include "core/AppError.h"
-#include "shell/Dialogs.h"
 
 namespace Settings {
 
@@ -14,9 +16,45 @@ QString keyPath(const QString& key) {
     return kSection + QLatin1Char('/') + key;
 }
 
-bool& writeFailureTold() {
-    static bool told = false;
-    return told;
+struct FailureReport {
+    WriteFailureReporter reporter;
+    bool told = false;
+};
+
+FailureReport& failureReport() {
+    static FailureReport report;
+    return report;
+}
+
+// QSettings tells only that writing failed; asking the file system again gives the reason.
+QString writeFailureReason(const QString& file) {
+    if (QFileInfo::exists(file)) {
+        QFile existing(file);
+        if (!existing.open(QIODevice::ReadWrite)) {
+            return existing.errorString();
+        }
+    } else {
+        QTemporaryFile probe(file);
+        if (!probe.open()) {
+            return probe.errorString();
+        }
+    }
+    return QStringLiteral("the file could not be written");
+}
+
+void tellWriteFailure() {
+    FailureReport& report = failureReport();
+    if (report.told) {
+        return;
+    }
+    report.told = true;
+    const QString file = storeFile();
+    const QString reason = writeFailureReason(file);
+    if (report.reporter) {
+        report.reporter(file, reason);
+    } else {
+        qWarning("The settings could not be saved to %s: %s", qPrintable(file), qPrintable(reason));
+    }
 }
 
 }  // namespace
@@ -37,33 +75,19 @@ QString read(const QString& key, int defaultValue) {
     return read(key, QString::number(defaultValue));
 }
 
-QString read(const QString& key, bool defaultValue) {
-    return read(key, fromBool(defaultValue));
-}
-
 void write(const QString& key, const QString& value) {
     QSettings store(storeFile(), QSettings::IniFormat);
     store.setValue(keyPath(key), value);
     store.sync();
-    if (store.status() != QSettings::NoError) {
-        throw AppError(
-            QStringLiteral("The setting \"%1\" could not be saved in %2.").arg(key, storeFile()));
+    // A file with lines that do not parse gives FormatError, yet the value is written all the
+    // same (and the file written anew without them): only a refused write is a failure.
+    if (store.status() == QSettings::AccessError) {
+        tellWriteFailure();
     }
-    writeFailureTold() = false;
 }
 
-void writeOrTellOnce(const QString& key, const QString& value) {
-    try {
-        write(key, value);
-    } catch (const AppError& failure) {
-        if (!writeFailureTold()) {
-            writeFailureTold() = true;
-            MsgBox(failure.description() +
-                       QStringLiteral("\r\n\r\nYour choices are not remembered until this "
-                                      "is mended."),
-                   MsgButtons::Ok, MsgIcon::Warning);
-        }
-    }
+void setWriteFailureReporter(WriteFailureReporter reporter) {
+    failureReport() = {std::move(reporter), false};
 }
 
 bool toBool(const QString& text) {

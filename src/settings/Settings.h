@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The per-user settings store: text values under application "Quorvane", section
 // "Tonvale Software". Every write reaches the disk before it returns.
@@ -9,17 +10,20 @@ namespace Settings {
 inline const QString kApplication = QStringLiteral("Quorvane");
 inline const QString kSection = QStringLiteral("Tonvale Software");
 
-// Reads a value; an absent one yields the default converted to text.
+// Reads a value; an absent one yields the default converted to text. There is no boolean
+// default: a quoted default such as "wav" must reach the text form, not turn into "True".
 QString read(const QString& key, const QString& defaultValue);
 QString read(const QString& key, int defaultValue);
-QString read(const QString& key, bool defaultValue);
+QString read(const QString& key, bool defaultValue) = delete;
 
-// Writes a value; throws AppError when it could not be stored.
+// Writes a value. A write that fails does not stop the caller: it goes to the reporter, the
+// first time only after each installation of one, since one failure says all there is to say.
 void write(const QString& key, const QString& value);
 
-// For handlers without an error trap: a write that fails is told once, in one box, and not
-// again until a write has succeeded.
-void writeOrTellOnce(const QString& key, const QString& value);
+// Told the settings file and the system's reason when a write fails.
+using WriteFailureReporter = std::function<void(const QString& file, const QString& reason)>;
+// Installed once at start by the program; installing starts the "first failure" afresh.
+void setWriteFailureReporter(WriteFailureReporter reporter);
 
 // "True"/"False"; a number reads as false when 0 and true otherwise. Anything else throws
 // "Type mismatch".

@@ -12,7 +12,7 @@ class QWidget;
 // Every box, file dialog, folder picker and desktop call of the program goes through this
 // interface, so tests can answer the boxes from a script and nothing opens on a desktop.
 enum class MsgButtons { Ok, YesNo };
-enum class MsgIcon { None, Warning };
+enum class MsgIcon { None, Information, Warning };
 enum class MsgResult { Ok, Yes, No };
 
 class Dialogs {

@@ -16,9 +16,11 @@ QString QtDialogs::forDisplay(const QString& text) {
 
 MsgResult QtDialogs::showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons,
                                     MsgIcon icon, const QString& caption) {
+    const QMessageBox::Icon shownIcon = icon == MsgIcon::Warning       ? QMessageBox::Warning
+                                        : icon == MsgIcon::Information ? QMessageBox::Information
+                                                                       : QMessageBox::NoIcon;
     QMessageBox box(
-        icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
-        forDisplay(text),
+        shownIcon, caption, forDisplay(text),
         buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
