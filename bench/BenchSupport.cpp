@@ -1,14 +1,17 @@
 #include "BenchSupport.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/Form1.h"
 #include "common/FileList.h"
+#include "conversion/ConversionRun.h"
 #include "shell/ScriptedDialogs.h"
 
 QStringList makeWavFiles(const QString& folder, int count, double seconds) {
@@ -34,7 +37,19 @@ bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& o
     }
     form.Option1->setChecked(true);
     form.Text1->setText(outFolder);
+    QEventLoop untilDone;
+    const auto connection =
+        QObject::connect(&form.conversionRun(), &ConversionRun::convertingChanged, &untilDone,
+                         [&untilDone](bool converting) {
+                             if (!converting) {
+                                 untilDone.quit();
+                             }
+                         });
     form.PushButton2->click();
+    if (form.conversionRun().IsConverting()) {
+        untilDone.exec();
+    }
+    QObject::disconnect(connection);
     const auto boxes = scripted->messages();
     if (boxes.size() != 1 || boxes.first().text != QLatin1String("Done.")) {
         for (const auto& box : boxes) {
@@ -45,8 +60,10 @@ bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& o
     return true;
 }
 
-void useOffscreenPlatform() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+void prepareBenchEnvironment() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
 }

@@ -10,8 +10,9 @@ class Form1;
 
 // Makes count stereo 44.1 kHz WAV files of the given length in folder; their paths.
 QStringList makeWavFiles(const QString& folder, int count, double seconds);
-// Converts the rows into outFolder by clicking "Start Converting"; false when the run did not
-// end with a plain "Done.".
+// Converts the rows into outFolder by clicking "Start Converting" and serving events until the
+// run has ended; false when it did not end with a plain "Done.".
 bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& outFolder);
-// Sets the offscreen platform unless another is chosen.
-void useOffscreenPlatform();
+// Sets the offscreen platform unless another is chosen, and a settings folder of the
+// benchmark's own, so no user's "Parallel Conversions" changes what is measured.
+void prepareBenchEnvironment();

@@ -1,14 +1,23 @@
-// 200 one-second stereo WAV files converted through the program's own run, against a plain
-// loop that starts sox once per file on the same files. Goal: ratio at most 1.10, which the
-// 100 ms poll would miss badly if each file waited out a full poll.
+// 400 one-second stereo WAV files converted through the program's own run (window shown),
+// against `xargs -P N` running sox on the same files with the same N, the number of
+// converters the program runs at once. Goal: ratio at most 1.05, median of alternating
+// rounds. Also printed: the ratio against a plain loop that runs one sox at a time (about 1/N
+// on N idle cores).
+//
+//   bench_conversion_speed [--files N] [--seconds S] [--rounds R]
+//   bench_conversion_speed --one-batch --files N --seconds S
+//       converts one batch through the window and prints "seconds <t> accessibility <0|1>",
+//       for bench/accessibility_cost.sh.
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -17,20 +26,42 @@
 
 #include "BenchSupport.h"
 #include "app/Form1.h"
+#include "conversion/Converter.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kFiles = 200;
-constexpr int kRounds = 11;
+struct Options {
+    int files = 400;
+    double seconds = 1.0;
+    int rounds = 5;
+    bool oneBatch = false;
+};
 
-// CPU seconds this process itself has used (not its children).
-double ownCpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+Options parse(const QStringList& arguments) {
+    Options options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QString value = arguments.value(i + 1);
+        if (argument == QLatin1String("--one-batch")) {
+            options.oneBatch = true;
+        } else if (argument == QLatin1String("--files")) {
+            options.files = value.toInt();
+            ++i;
+        } else if (argument == QLatin1String("--seconds")) {
+            options.seconds = value.toDouble();
+            ++i;
+        } else if (argument == QLatin1String("--rounds")) {
+            options.rounds = value.toInt();
+            ++i;
+        }
+    }
+    return options;
+}
+
+double secondsSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
 double plainLoop(const QString& sox, const QStringList& sources, const QString& outFolder) {
@@ -49,11 +80,31 @@ double plainLoop(const QString& sox, const QStringList& sources, const QString& 
         int status = 0;
         ::waitpid(pid, &status, 0);
     }
-    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return secondsSince(clock);
 }
 
-// Both start each round from an empty output folder, so neither pays for replacing the
-// other's or its own earlier files.
+// xargs -P parallel runs sox on (source, result) pairs read from a list made beforehand.
+double xargsParallel(const QString& sox, const QStringList& sources, const QString& outFolder,
+                     int parallel) {
+    QByteArray pairs;
+    for (int i = 0; i < sources.size(); ++i) {
+        pairs += sources[i].toLocal8Bit() + '\0' +
+                 (outFolder + QStringLiteral("/xargs-%1.aif").arg(i)).toLocal8Bit() + '\0';
+    }
+    QFile list(outFolder + QStringLiteral("/pairs"));
+    list.open(QIODevice::WriteOnly);
+    list.write(pairs);
+    list.close();
+    QElapsedTimer clock;
+    clock.start();
+    const int code = QProcess::execute(
+        QStringLiteral("xargs"),
+        {QStringLiteral("-0"), QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-P"),
+         QString::number(parallel), QStringLiteral("-a"), list.fileName(), sox});
+    return code == 0 ? secondsSince(clock) : -1;
+}
+
+// Both start each round from an empty output folder, so none pays for replacing files.
 QString emptyFolder(const QString& path) {
     QDir(path).removeRecursively();
     QDir().mkpath(path);
@@ -61,69 +112,75 @@ QString emptyFolder(const QString& path) {
     return path;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    useOffscreenPlatform();
+    prepareBenchEnvironment();
     QApplication app(argc, argv);
+    const Options options = parse(app.arguments());
     const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
     if (sox.isEmpty()) {
         std::fprintf(stderr, "sox is not installed\n");
         return 1;
     }
     QTemporaryDir dir;
-    const QStringList sources = makeWavFiles(dir.path(), kFiles, 1.0);
+    const QStringList sources = makeWavFiles(dir.path(), options.files, options.seconds);
     Form1 form;
-    // TONVALE_BENCH_HIDDEN=1 leaves the window unshown, to tell the cost of painting the bar
-    // from the rest of the program's work per file.
-    const bool hidden = qEnvironmentVariableIsSet("TONVALE_BENCH_HIDDEN");
-    if (!hidden) {
-        form.show();
+    form.show();
+    const auto programRun = [&] {
+        const QString outFolder = emptyFolder(dir.filePath(QStringLiteral("program")));
+        QElapsedTimer clock;
+        clock.start();
+        return convertThroughWindow(form, sources, outFolder) ? secondsSince(clock) : -1.0;
+    };
+
+    if (options.oneBatch) {
+        const double seconds = programRun();
+        std::printf("seconds %.4f accessibility %d\n", seconds, QAccessible::isActive() ? 1 : 0);
+        return seconds < 0 ? 1 : 0;
     }
 
-    // Each round times both, in alternating order, so the two see the same load of a shared
-    // machine; the median of the rounds' ratios is the result.
-    std::vector<double> ratios;
-    double plain = 1e9;
-    double program = 1e9;
-    double programCpu = 1e9;
-    for (int round = 1; round <= kRounds; ++round) {
-        double plainTime = 0;
-        double programTime = 0;
-        for (int half = 0; half < 2; ++half) {
-            if ((round + half) % 2 == 0) {
-                plainTime =
-                    plainLoop(sox, sources, emptyFolder(dir.filePath(QStringLiteral("plain"))));
-                continue;
+    const int parallel = Converter::ParallelConversions();
+    std::vector<double> againstXargs;
+    std::vector<double> againstPlain;
+    for (int round = 1; round <= options.rounds; ++round) {
+        // The order turns each round, so all three see the same load of a shared machine.
+        double times[3] = {};
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((round + turn) % 3) {
+                case 0:
+                    times[0] = programRun();
+                    break;
+                case 1:
+                    times[1] = xargsParallel(
+                        sox, sources, emptyFolder(dir.filePath(QStringLiteral("xargs"))), parallel);
+                    break;
+                default:
+                    times[2] =
+                        plainLoop(sox, sources, emptyFolder(dir.filePath(QStringLiteral("plain"))));
+                    break;
             }
-            const QString outFolder = emptyFolder(dir.filePath(QStringLiteral("program")));
-            QElapsedTimer clock;
-            const double cpuBefore = ownCpuSeconds();
-            clock.start();
-            if (!convertThroughWindow(form, sources, outFolder)) {
-                std::fprintf(stderr, "the run did not convert every file\n");
-                return 1;
-            }
-            programTime = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-            programCpu = std::min(programCpu, ownCpuSeconds() - cpuBefore);
         }
-        plain = std::min(plain, plainTime);
-        program = std::min(program, programTime);
-        ratios.push_back(programTime / plainTime);
-        std::printf("round %d: plain %.3f s, program %.3f s, ratio %.3f\n", round, plainTime,
-                    programTime, ratios.back());
+        if (times[0] < 0 || times[1] < 0 || times[2] < 0) {
+            std::fprintf(stderr, "a run did not convert every file\n");
+            return 1;
+        }
+        againstXargs.push_back(times[0] / times[1]);
+        againstPlain.push_back(times[0] / times[2]);
+        std::printf("round %d: program %.3f s, xargs -P %d %.3f s, one at a time %.3f s\n", round,
+                    times[0], parallel, times[1], times[2]);
     }
-    std::sort(ratios.begin(), ratios.end());
-    const double ratio = ratios[ratios.size() / 2];
-    std::printf("%d one-second stereo files, %d rounds, window %s\n", kFiles, kRounds,
-                hidden ? "hidden" : "shown");
-    std::printf("plain sox loop, best : %.3f s (%.2f ms per file)\n", plain, plain * 1000 / kFiles);
-    std::printf("program's run, best  : %.3f s (%.2f ms per file)\n", program,
-                program * 1000 / kFiles);
-    std::printf("program's own CPU time in its run: %.3f s (%.2f ms per file)\n", programCpu,
-                programCpu * 1000 / kFiles);
-    std::printf("added per file, best times: %.2f ms\n", (program - plain) * 1000 / kFiles);
-    std::printf("ratio, median of rounds: %.3f (goal <= 1.10) %s\n", ratio,
-                ratio <= 1.10 ? "PASS" : "FAIL");
-    return ratio <= 1.10 ? 0 : 2;
+    const double ratio = median(againstXargs);
+    std::printf("%d stereo files of %.2f s, %d rounds, %d converters at once, window shown\n",
+                options.files, options.seconds, options.rounds, parallel);
+    std::printf("against one sox at a time, median: %.3f (about 1/%d expected on idle cores)\n",
+                median(againstPlain), parallel);
+    std::printf("against xargs -P %d, median: %.3f (goal <= 1.05) %s\n", parallel, ratio,
+                ratio <= 1.05 ? "PASS" : "FAIL");
+    return ratio <= 1.05 ? 0 : 2;
 }

@@ -1,7 +1,8 @@
-// During a run of large files (ten minutes of stereo audio each), the largest gap between two
-// ticks of a 10 ms repeating timer of the window. Goal: at most 30 ms. The same timer left
-// alone for a while gives the baseline of this machine. The run is done twice, so the second
-// one also deletes the large outputs of the first before replacing them.
+// During a run of large files (ten minutes of stereo audio each, two for each converter, so
+// all of them are busy), the largest gap between two ticks of a 10 ms repeating timer of the
+// window. Goal: at most 30 ms. The same timer left alone for a while gives the baseline of this
+// machine. The run is done twice, so the second one also replaces the large results of the
+// first.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -10,10 +11,10 @@
 
 #include "BenchSupport.h"
 #include "app/Form1.h"
+#include "conversion/Converter.h"
 
 namespace {
 
-constexpr int kFiles = 4;
 constexpr double kSeconds = 600;
 
 class GapMeter {
@@ -51,10 +52,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    useOffscreenPlatform();
+    prepareBenchEnvironment();
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QStringList sources = makeWavFiles(dir.path(), kFiles, kSeconds);
+    const int files = 2 * Converter::ParallelConversions();
+    const QStringList sources = makeWavFiles(dir.path(), files, kSeconds);
     Form1 form;
     form.show();
     GapMeter meter(&form);
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
     }
     const double runGap = meter.largestMs();
     std::printf("%d files of %.0f s stereo audio converted twice in %.2f s, %d timer ticks\n",
-                kFiles, kSeconds, seconds, meter.ticks());
+                files, kSeconds, seconds, meter.ticks());
     std::printf("largest gap, idle window : %.1f ms\n", idleGap);
     std::printf("largest gap, during run  : %.1f ms (goal <= 30 ms) %s\n", runGap,
                 runGap <= 30 ? "PASS" : "FAIL");
