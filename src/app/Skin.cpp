@@ -1,7 +1,5 @@
 #include "app/Skin.h"
 
-#include <sys/stat.h>
-
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -11,15 +9,14 @@
 #include "app/Form1.h"
 #include "core/AppError.h"
 #include "core/Product.h"
+#include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 
 namespace {
 
 // Present means an ordinary, not hidden, file of exactly that path.
 bool skinPresent(const QString& path) {
-    struct stat info {};
-    return ::stat(nativePath(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
-           !FileNameOfPath(path).startsWith(QLatin1Char('.'));
+    return IsExistingFile(path) && !FileNameOfPath(path).startsWith(QLatin1Char('.'));
 }
 
 void paintBackground(QWidget* widget, const QColor& colour) {
