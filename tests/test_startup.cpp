@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 
 #include "app/AppTitle.h"
@@ -44,7 +45,14 @@ void StartupTest::windowFrame() {
     QCOMPARE(f->minimumSize(), f->maximumSize());
     QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(f->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!f->windowIcon().isNull());
+    // The shown window's icon: its four images come from the program's own resources.
+    QVERIFY(f->windowHandle());
+    const QIcon icon = f->windowHandle()->icon();
+    QCOMPARE(icon.availableSizes(),
+             (QList<QSize>{QSize(32, 32), QSize(48, 48), QSize(128, 128), QSize(256, 256)}));
+    for (const QSize& size : icon.availableSizes()) {
+        QCOMPARE(icon.pixmap(size).size(), size);
+    }
     QCOMPARE(f->palette().color(QPalette::Window), QColor(Qt::white));
     const QRect screen = f->screen()->availableGeometry();
     // Centred, give or take the window frame's border.
