@@ -58,7 +58,6 @@ public:
     bool isBusy() const;
     // The custom image loaded at start-up (the hand), if any.
     const std::optional<QCursor>& customPointer() const { return customPointer_; }
-    void setCustomPointer(const QCursor& cursor) { customPointer_ = cursor; }
 
     // Replaceable for tests: the random source of the home-page chance (a number in [0, 1)) and
     // the way the process ends when the window closes.
