@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTreeView>
 #include <QWindow>
@@ -17,7 +18,6 @@
 #include "core/AppError.h"
 #include "core/Product.h"
 #include "settings/Settings.h"
-#include "shell/ErrorTrap.h"
 #include "support/FormFixture.h"
 
 class StartupTest : public QObject {
@@ -30,7 +30,7 @@ private slots:
     void focusStartsOutsideAndTabReachesTheList();
     void appTitle_data();
     void appTitle();
-    void appTitleFailureKeepsTheTitle();
+    void appTitleFailureIsReportedAndStartUpGoesOn();
     void skin();
     void handPointer();
     void homePageChance_data();
@@ -162,14 +162,20 @@ void StartupTest::appTitle() {
     QVERIFY(AppTitleFor(product).size() <= 40);
 }
 
-void StartupTest::appTitleFailureKeepsTheTitle() {
-    ScopedScriptedDialogs dialogs;
+void StartupTest::appTitleFailureIsReportedAndStartUpGoesOn() {
     Product::setAppTitle(QStringLiteral("Before"));
-    ErrorTrap(TrapId::form1("Form_Load"))(102, [] { SetAppTitle(QStringLiteral("Tonvale")); });
+    // A name without a blank yields no title.
+    overrideAppTitleSource(QStringLiteral("Tonvale"));
+    const auto restore = qScopeGuard([] { overrideAppTitleSource(QString()); });
+    FormFixture f;
     QCOMPARE(Product::appTitle(), QStringLiteral("Before"));
-    QCOMPARE(dialogs->messages().size(), 1);
-    QVERIFY(dialogs->messages().first().text.contains(
-        QStringLiteral("in Brisklet2021/08/31.Form1.Form_Load at line 102")));
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QVERIFY(f.dialogs().messages().first().text.startsWith(
+        QStringLiteral("Invalid procedure call or argument\r\n"
+                       "in Brisklet2021/08/31.Form1.Form_Load at line 102\r\r")));
+    // The steps before and after it did their part.
+    QCOMPARE(f->windowTitle(), QStringLiteral("Tonvale Software"));
+    QCOMPARE(f->ListView1->columnWidth(0), 467);
 }
 
 void StartupTest::skin() {
