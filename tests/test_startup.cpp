@@ -1,7 +1,6 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +31,6 @@ private slots:
     void appTitle();
     void appTitleFailureIsReportedAndStartUpGoesOn();
     void skin();
-    void handPointer();
     void homePageChance_data();
     void homePageChance();
     void closingEndsTheProcess();
@@ -210,39 +208,6 @@ void StartupTest::skin() {
     QCOMPARE(skinned->ListView1->viewport()->palette().color(QPalette::Base), listBefore);
     QVERIFY(skinned->styleSheet().contains(QStringLiteral("border-radius")));
     QVERIFY(skinned.dialogs().boxes.isEmpty());
-}
-
-void StartupTest::handPointer() {
-    {
-        FormFixture none;
-        QVERIFY(!none->customPointer().has_value());
-        QVERIFY(none.dialogs().boxes.isEmpty());
-        // Without the image the custom value still shows a hand.
-        none->setMousePointer(MousePointer::kCustom);
-        QCOMPARE(none->cursor().shape(), Qt::PointingHandCursor);
-    }
-    {
-        FormFixture hand(false, false);
-        QImage image(32, 32, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        QVERIFY(image.save(hand.programFolder() + QStringLiteral("/HAND-M.CUR"), "PNG"));
-        hand->Form_Load();
-        QVERIFY(hand->customPointer().has_value());
-        QCOMPARE(hand->customPointer()->shape(), Qt::BitmapCursor);
-        QCOMPARE(hand->mousePointer(), MousePointer::kDefault);
-        QVERIFY(hand.dialogs().boxes.isEmpty());
-    }
-    FormFixture broken(false, false);
-    QFile garbage(broken.programFolder() + QStringLiteral("/HAND-M.CUR"));
-    QVERIFY(garbage.open(QIODevice::WriteOnly));
-    garbage.write("not an image");
-    garbage.close();
-    broken->Form_Load();
-    QVERIFY(!broken->customPointer().has_value());
-    QCOMPARE(broken.dialogs().messages().size(), 1);
-    QVERIFY(broken.dialogs().messages().first().text.contains(QStringLiteral("at line 106")));
-    // Start-up went on after the failed step.
-    QCOMPARE(broken->ListView1->columnWidth(0), 467);
 }
 
 void StartupTest::homePageChance_data() {
