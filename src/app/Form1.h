@@ -100,6 +100,13 @@ protected:
 
 private:
     void buildControls();
+    // The pieces of buildControls: Command1, the hidden holder of the first focus; the list
+    // with its model; the bar; the five buttons below the list; the output choice's frames.
+    void buildFocusHolder();
+    void buildList();
+    void buildProgressBar();
+    void buildButtons();
+    void buildSaveOption();
     void connectHandlers();
     void Form_Unload();
     void homePageChance();
