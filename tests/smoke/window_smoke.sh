@@ -6,6 +6,8 @@
 set -euo pipefail
 program=$1
 xclose=$2
+source "$(dirname "$0")/require_tools.sh"
+require_tools Xvfb xdotool xprop
 source "$(dirname "$0")/../../scripts/private-x.sh"
 
 "$program" &
