@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tonvale with its tests and runs every test.
 # TONVALE_SANITIZE=ON builds and runs them under AddressSanitizer and UBSan (in build-asan).
+# Arguments go to ctest (e.g. -R test_paths).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -15,9 +16,18 @@ if [ "$sanitize" = ON ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 
+# In CI every compiler warning is an error; TONVALE_WERROR=ON|OFF chooses for yourself.
+werror=${TONVALE_WERROR:-OFF}
+[ "${CI:-}" = true ] && werror=${TONVALE_WERROR:-ON}
+
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVALE_TESTS=ON \
-    -DTONVALE_SANITIZE="$sanitize" >/dev/null
+    -DTONVALE_SANITIZE="$sanitize" -DTONVALE_WERROR="$werror" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" || status=$?
+# CTest shows nothing of a skipped test: say why each one was skipped (a tool not installed).
+awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 } /^SKIP: / { print test ": " $0 }' \
+    "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true
+exit "$status"

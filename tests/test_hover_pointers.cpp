@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
@@ -47,8 +48,8 @@ private slots:
     void handStaysOverOptionButtonsAndBar();
     void hourglassStaysDuringWorkThenHandAgain();
     void listMovementResetsFirst();
-    void handImage_data();
-    void handImage();
+    void handPointer_data();
+    void handPointer();
 };
 
 void HoverPointersTest::hover_data() {
@@ -165,23 +166,50 @@ void HoverPointersTest::listMovementResetsFirst() {
              (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
 }
 
-void HoverPointersTest::handImage_data() {
+void HoverPointersTest::handPointer_data() {
+    QTest::addColumn<QByteArray>("file");  // what "HAND-M.CUR" beside the program holds
     QTest::addColumn<bool>("present");
-    QTest::addColumn<int>("shape");
-    QTest::newRow("HAND-M.CUR beside the program") << true << int(Qt::BitmapCursor);
-    QTest::newRow("no HAND-M.CUR") << false << int(Qt::PointingHandCursor);
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<int>("shape");    // the pointer over a push button
+    QTest::addColumn<QString>("box");  // the start-up box's line; empty: none
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray icon;
+    QBuffer buffer(&icon);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "ICO"));
+    QTest::newRow("HAND-M.CUR beside the program")
+        << icon << true << true << int(Qt::BitmapCursor) << "";
+    // Without the image the custom value still shows a hand.
+    QTest::newRow("no HAND-M.CUR")
+        << QByteArray() << false << false << int(Qt::PointingHandCursor) << "";
+    QTest::newRow("HAND-M.CUR not an image")
+        << QByteArray("not an image") << true << false << int(Qt::PointingHandCursor)
+        << "Invalid picture\r\nin Brisklet2021/08/31.Form1.Form_Load at line 106\r\r";
 }
 
-void HoverPointersTest::handImage() {
+void HoverPointersTest::handPointer() {
+    QFETCH(QByteArray, file);
     QFETCH(bool, present);
+    QFETCH(bool, loaded);
     QFETCH(int, shape);
+    QFETCH(QString, box);
     FormFixture f(false, false);
     if (present) {
-        QImage image(32, 32, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        QVERIFY(image.save(f.programFolder() + QStringLiteral("/HAND-M.CUR"), "ICO"));
+        QFile hand(f.programFolder() + QStringLiteral("/HAND-M.CUR"));
+        QVERIFY(hand.open(QIODevice::WriteOnly) && hand.write(file) == file.size());
     }
     f.restart();
+    QCOMPARE(f->customPointer().has_value(), loaded);
+    if (box.isEmpty()) {
+        QVERIFY(f.dialogs().boxes.isEmpty());
+    } else {
+        QCOMPARE(f.dialogs().messages().size(), 1);
+        QVERIFY(f.dialogs().messages().first().text.startsWith(box));
+    }
+    // The window keeps its normal pointer until the pointer moves over a button, and start-up
+    // went on after a failed load.
+    QCOMPARE(f->mousePointer(), kDefault);
+    QCOMPARE(f->ListView1->columnWidth(0), 467);
     hoverOver(f.form(), QStringLiteral("PushButton5"));
     QCOMPARE(f->mousePointer(), kHand);
     QCOMPARE(int(f->cursor().shape()), shape);

@@ -1,4 +1,4 @@
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -6,6 +6,7 @@
 
 #include "core/AppError.h"
 #include "paths/PathHelpers.h"
+#include "support/FileTree.h"
 
 class PathHelpersTest : public QObject {
     Q_OBJECT
@@ -15,8 +16,8 @@ private slots:
     void collapse_data();
     void collapse();
     void existenceAndFolders();
-    void quietAndForcedDelete();
-    void writeBytes();
+    void deleteFile_data();
+    void deleteFile();
 };
 
 void PathHelpersTest::textHelpers_data() {
@@ -187,51 +188,58 @@ void PathHelpersTest::existenceAndFolders() {
     QVERIFY(IsFolder(missing) != true);
 }
 
-void PathHelpersTest::quietAndForcedDelete() {
-    QTemporaryDir dir;
-    // A missing file: nothing happens, nothing is thrown.
-    DeleteFileQuietly(dir.filePath(QStringLiteral("missing.aif")));
-
-    const QString readOnly = dir.filePath(QStringLiteral("ro.aif"));
-    QFile(readOnly).open(QIODevice::WriteOnly);
-    QVERIFY(::chmod(QFile::encodeName(readOnly).constData(), 0444) == 0);
-    DeleteFileQuietly(readOnly);
-    QVERIFY(!PathExists(readOnly));
-
-    // A folder is neither removed nor has its mode changed.
-    const QString folder = dir.filePath(QStringLiteral("sub"));
-    QVERIFY(QDir().mkdir(folder));
-    ::chmod(QFile::encodeName(folder).constData(), 0555);
-    DeleteFileQuietly(folder);
-    struct stat info {};
-    QVERIFY(::stat(QFile::encodeName(folder).constData(), &info) == 0);
-    QCOMPARE(info.st_mode & 0777, 0555u);
-
-    try {
-        ForceDeleteFile(dir.filePath(QStringLiteral("missing.aif")));
-        QFAIL("a missing file cannot be deleted");
-    } catch (const AppError& failure) {
-        QCOMPARE(failure.description(), QStringLiteral("No such file or directory"));
+void PathHelpersTest::deleteFile_data() {
+    QTest::addColumn<bool>("forced");
+    // "read-only file": mode 0444 in a folder everyone may write; "locked folder": a file in a
+    // folder its user may not write; "folder": the path names a folder.
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<bool>("remains");
+    QTest::addColumn<QString>("error");  // what the forced delete reports; the quiet one is silent
+    for (const bool forced : {false, true}) {
+        const char* how = forced ? "forced" : "quiet";
+        const auto report = [forced](const char* text) {
+            return forced ? QString::fromLatin1(text) : QString();
+        };
+        QTest::addRow("%s: read-only file", how) << forced << "read-only file" << false << "";
+        QTest::addRow("%s: file in a locked folder", how)
+            << forced << "locked folder" << true << report("Permission denied");
+        QTest::addRow("%s: missing file", how)
+            << forced << "missing" << false << report("No such file or directory");
+        QTest::addRow("%s: folder", how) << forced << "folder" << true << report("Is a directory");
     }
 }
 
-void PathHelpersTest::writeBytes() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tool.bin"));
-    const QByteArray bytes("\0\1\2binary\xff", 10);
-    WriteBytesToFile(bytes, path);
-    QFile written(path);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), bytes);
-    written.close();
-
-    // An existing file is left as it is, whatever it holds.
-    WriteBytesToFile(QByteArray("other"), path);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), bytes);
-
-    QVERIFY_THROWS_EXCEPTION(AppError,
-                             WriteBytesToFile(bytes, dir.filePath(QStringLiteral("no/such/x"))));
+void PathHelpersTest::deleteFile() {
+    QFETCH(bool, forced);
+    QFETCH(QString, subject);
+    QFETCH(bool, remains);
+    QFETCH(QString, error);
+    FileTree tree;
+    tree.openToEveryone();
+    const bool locked = subject == QLatin1String("locked folder");
+    QString path = tree.folder(QStringLiteral("out")) + QStringLiteral("/x.aif");
+    if (subject == QLatin1String("folder")) {
+        path = tree.folder(QStringLiteral("out/x.aif"));
+    } else if (subject != QLatin1String("missing")) {
+        tree.file(QStringLiteral("out/x.aif"));
+        tree.setMode(QStringLiteral("out/x.aif"), locked ? 0644 : 0444);
+    }
+    tree.setMode(QStringLiteral("out"), locked ? 0555 : 0777);
+    QString reported;
+    {
+        // Root may delete anything: the delete runs with an ordinary user's rights.
+        const UnprivilegedFileAccess user;
+        if (::geteuid() == 0 && !user.active()) {
+            QSKIP("no unprivileged user to delete as");
+        }
+        try {
+            forced ? ForceDeleteFile(path) : DeleteFileQuietly(path);
+        } catch (const AppError& failure) {
+            reported = failure.description();
+        }
+    }
+    QCOMPARE(reported, error);
+    QCOMPARE(PathExists(path), remains);
 }
 
 QTEST_GUILESS_MAIN(PathHelpersTest)

@@ -33,6 +33,55 @@ Qt::CursorShape listPointer(Form1& form) {
     return form.ListView1->cursor().shape();
 }
 
+// The rows of one drag: the dragged row, the row it lands on, and the row that a scroll should
+// bring into view (0: none).
+struct Landing {
+    int dragged = 0;
+    int target = 0;
+    int revealed = 0;
+};
+
+// Scrolls the list and picks the rows for a landing of the scroll table: "first" row 1 at the
+// top; "top" row 4 at the top with row 3 hidden above it; "bottom" the last fully shown row with
+// the next one hidden; "last" the last row of the list at the bottom; "partly" the row below the
+// bottom row, partly shown.
+Landing arrangeLanding(Form1& form, const QString& landing) {
+    QTreeView* view = form.ListView1;
+    const int count = form.fileList().rowCount();
+    if (landing == QLatin1String("first")) {
+        return {3, 1, 0};
+    }
+    if (landing == QLatin1String("top")) {
+        view->scrollTo(form.listModel()->index(3), QAbstractItemView::PositionAtTop);
+        return {6, 4, 3};
+    }
+    if (landing == QLatin1String("last")) {
+        view->scrollToBottom();
+        return {count - 2, count, 0};
+    }
+    int bottom = 1;
+    while (fullyVisible(form, bottom + 1)) {
+        ++bottom;
+    }
+    if (landing == QLatin1String("bottom")) {
+        return {bottom - 2, bottom, bottom + 1};
+    }
+    return {bottom - 1, bottom + 1, 0};  // partly
+}
+
+// The part of a row that the list shows.
+QRect shownPart(Form1& form, int row) {
+    return form.ListView1->visualRect(form.listModel()->index(row - 1))
+        .intersected(viewport(form)->rect());
+}
+
+// With the button held, the pointer moves into the top of the shown part and is released there.
+void landOn(Form1& form, const QRect& shown) {
+    const QPoint at(shown.center().x(), shown.top() + 1);
+    QTest::mouseMove(viewport(form), at);
+    QTest::mouseRelease(viewport(form), Qt::LeftButton, {}, at);
+}
+
 }  // namespace
 
 class RowReorderingTest : public QObject {
@@ -178,11 +227,8 @@ void RowReorderingTest::outsideTheShownRowsNothingMoves() {
 
 void RowReorderingTest::scrollByScreenHeight_data() {
     QTest::addColumn<int>("screenY");
-    // Where the exchange lands: "first" row 1 at the top; "top" row 4 at the top with row 3
-    // hidden above it; "bottom" the last fully shown row with the next one hidden; "last" the
-    // last row of the list at the bottom; "partly" the row below the bottom row, partly shown.
-    QTest::addColumn<QString>("landing");
-    QTest::addColumn<bool>("equalText");  // the landing row holds the dragged text already
+    QTest::addColumn<QString>("landing");  // where the exchange lands: see arrangeLanding
+    QTest::addColumn<bool>("equalText");   // the landing row holds the dragged text already
     QTest::addColumn<bool>("scrolls");
     QTest::newRow("304, row 1") << 304 << "first" << false << false;
     QTest::newRow("304, row 4 shows row 3") << 304 << "top" << false << true;
@@ -206,71 +252,37 @@ void RowReorderingTest::scrollByScreenHeight() {
     QFETCH(bool, equalText);
     QFETCH(bool, scrolls);
     FormFixture f;
-    const int count = 40;
-    fill(f.form(), tracks(count));
-    QTreeView* view = f->ListView1;
-    const auto index = [&](int row) { return f->listModel()->index(row - 1); };
-    int target = 0;
-    int dragged = 0;
-    int revealed = 0;
-    if (landing == QLatin1String("first")) {
-        target = 1;
-        dragged = 3;
-    } else if (landing == QLatin1String("top")) {
-        view->scrollTo(index(4), QAbstractItemView::PositionAtTop);
-        target = 4;
-        dragged = 6;
-        revealed = 3;
-    } else if (landing == QLatin1String("bottom")) {
-        target = 1;
-        while (fullyVisible(f.form(), target + 1)) {
-            ++target;
-        }
-        dragged = target - 2;
-        revealed = target + 1;
-    } else if (landing == QLatin1String("partly")) {
-        target = 1;
-        while (fullyVisible(f.form(), target)) {
-            ++target;
-        }
-        dragged = target - 2;
-    } else {
-        view->scrollToBottom();
-        target = count;
-        dragged = count - 2;
-    }
-    // The pointer lands in the shown part of the row.
-    const QRect shown = view->visualRect(index(target)).intersected(viewport(f.form())->rect());
+    fill(f.form(), tracks(40));
+    const Landing row = arrangeLanding(f.form(), landing);
+    const QRect shown = shownPart(f.form(), row.target);
     if (shown.height() < 2) {
         QSKIP("the list shows no partial row at this font size");
     }
-    QVERIFY(fullyVisible(f.form(), dragged));
-    QCOMPARE(fullyVisible(f.form(), target), landing != QLatin1String("partly"));
-    if (revealed > 0) {
-        QVERIFY(!fullyVisible(f.form(), revealed));
+    QVERIFY(fullyVisible(f.form(), row.dragged));
+    QCOMPARE(fullyVisible(f.form(), row.target), landing != QLatin1String("partly"));
+    if (row.revealed > 0) {
+        QVERIFY(!fullyVisible(f.form(), row.revealed));
     }
     if (equalText) {
-        f->fileList().setRowText(dragged, f->fileList().rowText(target));
+        f->fileList().setRowText(row.dragged, f->fileList().rowText(row.target));
     }
     const QStringList before = rows(f.form());
     // Anywhere across the screen: only the height counts.
     f->rowReordering().screenCursorPosition = [screenY] { return QPoint(3000, screenY); };
 
-    press(f.form(), dragged);
+    press(f.form(), row.dragged);
     const int scrolledBefore = scrollValue(f.form());
-    QTest::mouseMove(viewport(f.form()), QPoint(shown.center().x(), shown.top() + 1));
-    QTest::mouseRelease(viewport(f.form()), Qt::LeftButton, {},
-                        QPoint(shown.center().x(), shown.top() + 1));
+    landOn(f.form(), shown);
 
     if (equalText) {
         QCOMPARE(rows(f.form()), before);
     } else {
-        QCOMPARE(f->fileList().rowText(target), before[dragged - 1]);
-        QCOMPARE(f->fileList().rowText(dragged), before[target - 1]);
-        QCOMPARE(f->fileList().selectedRow(), target);
+        QCOMPARE(f->fileList().rowText(row.target), before[row.dragged - 1]);
+        QCOMPARE(f->fileList().rowText(row.dragged), before[row.target - 1]);
+        QCOMPARE(f->fileList().selectedRow(), row.target);
     }
     if (scrolls) {
-        QVERIFY(fullyVisible(f.form(), revealed));
+        QVERIFY(fullyVisible(f.form(), row.revealed));
         // The least amount: one row.
         QCOMPARE(qAbs(scrollValue(f.form()) - scrolledBefore), 1);
     } else {

@@ -1,12 +1,13 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 
 #include "app/AppTitle.h"
@@ -16,7 +17,6 @@
 #include "core/AppError.h"
 #include "core/Product.h"
 #include "settings/Settings.h"
-#include "shell/ErrorTrap.h"
 #include "support/FormFixture.h"
 
 class StartupTest : public QObject {
@@ -29,9 +29,8 @@ private slots:
     void focusStartsOutsideAndTabReachesTheList();
     void appTitle_data();
     void appTitle();
-    void appTitleFailureKeepsTheTitle();
+    void appTitleFailureIsReportedAndStartUpGoesOn();
     void skin();
-    void handPointer();
     void homePageChance_data();
     void homePageChance();
     void closingEndsTheProcess();
@@ -44,7 +43,14 @@ void StartupTest::windowFrame() {
     QCOMPARE(f->minimumSize(), f->maximumSize());
     QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(f->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!f->windowIcon().isNull());
+    // The shown window's icon: its four images come from the program's own resources.
+    QVERIFY(f->windowHandle());
+    const QIcon icon = f->windowHandle()->icon();
+    QCOMPARE(icon.availableSizes(),
+             (QList<QSize>{QSize(32, 32), QSize(48, 48), QSize(128, 128), QSize(256, 256)}));
+    for (const QSize& size : icon.availableSizes()) {
+        QCOMPARE(icon.pixmap(size).size(), size);
+    }
     QCOMPARE(f->palette().color(QPalette::Window), QColor(Qt::white));
     const QRect screen = f->screen()->availableGeometry();
     // Centred, give or take the window frame's border.
@@ -154,14 +160,20 @@ void StartupTest::appTitle() {
     QVERIFY(AppTitleFor(product).size() <= 40);
 }
 
-void StartupTest::appTitleFailureKeepsTheTitle() {
-    ScopedScriptedDialogs dialogs;
+void StartupTest::appTitleFailureIsReportedAndStartUpGoesOn() {
     Product::setAppTitle(QStringLiteral("Before"));
-    ErrorTrap(TrapId::form1("Form_Load"))(102, [] { SetAppTitle(QStringLiteral("Tonvale")); });
+    // A name without a blank yields no title.
+    overrideAppTitleSource(QStringLiteral("Tonvale"));
+    const auto restore = qScopeGuard([] { overrideAppTitleSource(QString()); });
+    FormFixture f;
     QCOMPARE(Product::appTitle(), QStringLiteral("Before"));
-    QCOMPARE(dialogs->messages().size(), 1);
-    QVERIFY(dialogs->messages().first().text.contains(
-        QStringLiteral("in Brisklet2021/08/31.Form1.Form_Load at line 102")));
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QVERIFY(f.dialogs().messages().first().text.startsWith(
+        QStringLiteral("Invalid procedure call or argument\r\n"
+                       "in Brisklet2021/08/31.Form1.Form_Load at line 102\r\r")));
+    // The steps before and after it did their part.
+    QCOMPARE(f->windowTitle(), QStringLiteral("Tonvale Software"));
+    QCOMPARE(f->ListView1->columnWidth(0), 467);
 }
 
 void StartupTest::skin() {
@@ -196,39 +208,6 @@ void StartupTest::skin() {
     QCOMPARE(skinned->ListView1->viewport()->palette().color(QPalette::Base), listBefore);
     QVERIFY(skinned->styleSheet().contains(QStringLiteral("border-radius")));
     QVERIFY(skinned.dialogs().boxes.isEmpty());
-}
-
-void StartupTest::handPointer() {
-    {
-        FormFixture none;
-        QVERIFY(!none->customPointer().has_value());
-        QVERIFY(none.dialogs().boxes.isEmpty());
-        // Without the image the custom value still shows a hand.
-        none->setMousePointer(MousePointer::kCustom);
-        QCOMPARE(none->cursor().shape(), Qt::PointingHandCursor);
-    }
-    {
-        FormFixture hand(false, false);
-        QImage image(32, 32, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        QVERIFY(image.save(hand.programFolder() + QStringLiteral("/HAND-M.CUR"), "PNG"));
-        hand->Form_Load();
-        QVERIFY(hand->customPointer().has_value());
-        QCOMPARE(hand->customPointer()->shape(), Qt::BitmapCursor);
-        QCOMPARE(hand->mousePointer(), MousePointer::kDefault);
-        QVERIFY(hand.dialogs().boxes.isEmpty());
-    }
-    FormFixture broken(false, false);
-    QFile garbage(broken.programFolder() + QStringLiteral("/HAND-M.CUR"));
-    QVERIFY(garbage.open(QIODevice::WriteOnly));
-    garbage.write("not an image");
-    garbage.close();
-    broken->Form_Load();
-    QVERIFY(!broken->customPointer().has_value());
-    QCOMPARE(broken.dialogs().messages().size(), 1);
-    QVERIFY(broken.dialogs().messages().first().text.contains(QStringLiteral("at line 106")));
-    // Start-up went on after the failed step.
-    QCOMPARE(broken->ListView1->columnWidth(0), 467);
 }
 
 void StartupTest::homePageChance_data() {

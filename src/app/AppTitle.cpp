@@ -1,6 +1,14 @@
 #include "app/AppTitle.h"
 
 #include "core/AppError.h"
+#include "core/Product.h"
+
+namespace {
+QString& sourceOverride() {
+    static QString name;
+    return name;
+}
+}  // namespace
 
 QString AppTitleFor(const QString& productName) {
     QString title = productName;
@@ -14,6 +22,11 @@ QString AppTitleFor(const QString& productName) {
     return title;
 }
 
-void SetAppTitle(const QString& productName) {
-    Product::setAppTitle(AppTitleFor(productName));
+void SetAppTitle() {
+    const QString& source = sourceOverride();
+    Product::setAppTitle(AppTitleFor(source.isEmpty() ? Product::kProductName : source));
+}
+
+void overrideAppTitleSource(const QString& name) {
+    sourceOverride() = name;
 }

@@ -93,13 +93,42 @@ OutputChoice Form1::outputChoice() const {
     return {Option1->isChecked(), Option2->isChecked(), Text1->text()};
 }
 
+namespace {
+
+// A push button in the buttons' own font.
+QPushButton* pushButton(const char* name, const QString& caption, QWidget* container,
+                        const QRect& geometry) {
+    auto* button = place(new QPushButton(caption, container), name, geometry);
+    button->setFont(arialBold(11.25));
+    return button;
+}
+
+}  // namespace
+
 void Form1::buildControls() {
+    buildFocusHolder();
+    buildList();
+    buildProgressBar();
+    buildButtons();
+    buildSaveOption();
+    QWidget* tabOrder[] = {Command1,    ListView1,   PushButton1, PushButton3,
+                           PushButton2, PushButton4, PushButton5, Option1,
+                           Option2,     Text1,       PushButton7};
+    for (size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+    Command1->setFocus();
+}
+
+void Form1::buildFocusHolder() {
     Command1 = place(new QPushButton(QStringLiteral("Command1"), this), "Command1",
                      twipsRect(-720, 2640, 615, 495));
     QFont systemFont(QStringLiteral("MS Sans Serif"));
     systemFont.setPointSizeF(8.25);
     Command1->setFont(systemFont);
+}
 
+void Form1::buildList() {
     listModel_ = new FileListModel(this);
     ListView1 = place(new QTreeView(this), "ListView1", twipsRect(120, 120, 7800, 2535));
     ListView1->setModel(listModel_);
@@ -117,7 +146,9 @@ void Form1::buildControls() {
         "of window to reveal full names."));
     fileList_ = std::make_unique<FileList>(ListView1, listModel_);
     rowReordering_ = std::make_unique<RowReordering>(*fileList_);
+}
 
+void Form1::buildProgressBar() {
     ProgressBar1 =
         place(new TextProgressBar(this), "ProgressBar1", twipsRect(120, 6180, 7800, 405));
     ProgressBar1->setRange(0, 100);
@@ -125,24 +156,23 @@ void Form1::buildControls() {
     ProgressBar1->setTextVisible(true);
     ProgressBar1->setAlignment(Qt::AlignCenter);
     ProgressBar1->setText(kIdleProgressText);
+}
 
-    const auto button = [this](const char* name, const QString& caption, QWidget* container,
-                               const QRect& geometry) {
-        auto* pushButton = place(new QPushButton(caption, container), name, geometry);
-        pushButton->setFont(arialBold(11.25));
-        return pushButton;
-    };
-    PushButton1 = button("PushButton1", QStringLiteral("Add WAV File(s)"), this,
-                         twipsRect(120, 2750, 3840, 405));
-    PushButton3 = button("PushButton3", QStringLiteral("Add All WAV File(s) In Folder"), this,
-                         twipsRect(4080, 2750, 3840, 405));
-    PushButton2 = button("PushButton2", QStringLiteral("Start Converting"), this,
-                         twipsRect(120, 5660, 7800, 405));
-    PushButton4 =
-        button("PushButton4", QStringLiteral("Clear List"), this, twipsRect(120, 3260, 3840, 405));
-    PushButton5 = button("PushButton5", QStringLiteral("Load Sample/Example Files"), this,
-                         twipsRect(4080, 3260, 3840, 405));
+void Form1::buildButtons() {
+    PushButton1 = pushButton("PushButton1", QStringLiteral("Add WAV File(s)"), this,
+                             twipsRect(120, 2750, 3840, 405));
+    PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) In Folder"), this,
+                             twipsRect(4080, 2750, 3840, 405));
+    PushButton2 = pushButton("PushButton2", QStringLiteral("Start Converting"), this,
+                             twipsRect(120, 5660, 7800, 405));
+    PushButton4 = pushButton("PushButton4", QStringLiteral("Clear List"), this,
+                             twipsRect(120, 3260, 3840, 405));
+    PushButton5 = pushButton("PushButton5", QStringLiteral("Load Sample/Example Files"), this,
+                             twipsRect(4080, 3260, 3840, 405));
+}
 
+// The output choice: the two option buttons and, between them, the folder row.
+void Form1::buildSaveOption() {
     Frame5 = place(new QGroupBox(QStringLiteral("Save Option"), this), "Frame5",
                    twipsRect(120, 3720, 7800, 1815));
     Option1 = place(new QRadioButton(QStringLiteral("Save results to this folder:"), Frame5),
@@ -154,15 +184,7 @@ void Form1::buildControls() {
     Frame1 = place(new QGroupBox(Frame5), "Frame1", twipsRect(480, 510, 6840, 810));
     Text1 = place(new QLineEdit(Frame1), "Text1", twipsRect(240, 300, 5670, 345));
     PushButton7 =
-        button("PushButton7", QStringLiteral("..."), Frame1, twipsRect(6000, 300, 600, 345));
-
-    QWidget* tabOrder[] = {Command1,    ListView1,   PushButton1, PushButton3,
-                           PushButton2, PushButton4, PushButton5, Option1,
-                           Option2,     Text1,       PushButton7};
-    for (size_t i = 1; i < std::size(tabOrder); ++i) {
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    }
-    Command1->setFocus();
+        pushButton("PushButton7", QStringLiteral("..."), Frame1, twipsRect(6000, 300, 600, 345));
 }
 
 void Form1::connectHandlers() {

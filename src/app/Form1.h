@@ -70,7 +70,6 @@ public:
     void endBusy() override;
     // The custom image loaded at start-up (the hand), if any.
     const std::optional<QCursor>& customPointer() const { return customPointer_; }
-    void setCustomPointer(const QCursor& cursor) { customPointer_ = cursor; }
 
     // Replaceable for tests: the random source of the home-page chance (a number in [0, 1)) and
     // the way the process ends when the window closes.
@@ -115,6 +114,13 @@ protected:
 
 private:
     void buildControls();
+    // The pieces of buildControls: Command1, the hidden holder of the first focus; the list
+    // with its model; the bar; the five buttons below the list; the output choice's frames.
+    void buildFocusHolder();
+    void buildList();
+    void buildProgressBar();
+    void buildButtons();
+    void buildSaveOption();
     void connectHandlers();
     void Form_Unload();
     // The start-up sequence sets up the list's header and the custom pointer.

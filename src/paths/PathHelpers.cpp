@@ -48,9 +48,6 @@ std::optional<bool> IsFolder(const QString& path) {
 
 void DeleteFileQuietly(const QString& path) {
     QCoreApplication::processEvents();
-    if (::unlink(nativePath(path).constData()) == 0) {
-        return;
-    }
     try {
         ForceDeleteFile(path);
     } catch (const AppError&) {
@@ -59,45 +56,9 @@ void DeleteFileQuietly(const QString& path) {
 }
 
 void ForceDeleteFile(const QString& path) {
-    const QByteArray native = nativePath(path);
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0) {
-        throw AppError::fromErrno(errno);
-    }
-    // Only a plain file is made writable: never a folder, and never the target of a link.
-    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
-        ::chmod(native.constData(), info.st_mode | S_IWUSR);
-    }
-    if (::unlink(native.constData()) != 0) {
-        throw AppError::fromErrno(errno);
-    }
-}
-
-void WriteBytesToFile(const QByteArray& bytes, const QString& path) {
-    QCoreApplication::processEvents();
-    if (PathExists(path)) {
-        return;
-    }
-    const int fd =
-        ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        throw AppError::fromErrno(errno);
-    }
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            throw AppError::fromErrno(error);
-        }
-        written += n;
-    }
-    if (::close(fd) != 0) {
+    // A file's own mode does not guard its deletion, its folder's does: a read-only file goes
+    // like any other, and making the file writable could not help one that stays.
+    if (::unlink(nativePath(path).constData()) != 0) {
         throw AppError::fromErrno(errno);
     }
 }

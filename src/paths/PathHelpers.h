@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-// Splitting, testing, deleting and writing paths. The text helpers take the separator as a
+// Splitting, testing and deleting paths. The text helpers take the separator as a
 // parameter: "/" here, and "\" works the same way for Windows-style paths.
 inline constexpr QChar kSep = QLatin1Char('/');
 // The longest path the platform takes.
@@ -23,10 +23,9 @@ QString StripExtension(const QString& name);
 std::optional<bool> IsFolder(const QString& path);
 // Deletes a file if it can, read-only ones too; never reports anything.
 void DeleteFileQuietly(const QString& path);
-// Deletes a file, making it writable first if needed; throws AppError on failure.
+// Deletes a file, read-only ones too; throws AppError when it cannot (the folder does not let
+// it go, the path is missing or a folder).
 void ForceDeleteFile(const QString& path);
-// Creates the file with exactly these bytes unless the path exists; throws AppError on failure.
-void WriteBytesToFile(const QByteArray& bytes, const QString& path);
 // Makes every doubled separator single. A leading run of separators becomes one "/" (POSIX has
 // no network prefix), or two "\" for Windows-style network paths.
 QString CollapseDoubleBackslashes(const QString& path, QChar sep = kSep);

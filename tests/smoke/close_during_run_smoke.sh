@@ -7,6 +7,8 @@
 set -euo pipefail
 program=$1
 xclose=$2
+source "$(dirname "$0")/require_tools.sh"
+require_tools Xvfb xdotool sox
 source "$(dirname "$0")/../../scripts/private-x.sh"
 
 music="$work/music"

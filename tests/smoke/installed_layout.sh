@@ -6,6 +6,8 @@ set -euo pipefail
 build=$1
 smoke=$2
 xclose=$3
+source "$(dirname "$0")/require_tools.sh"
+require_tools Xvfb xdotool xprop
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 

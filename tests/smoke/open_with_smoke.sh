@@ -4,6 +4,8 @@
 # Usage: open_with_smoke.sh PROGRAM
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/require_tools.sh"
+require_tools Xvfb xdotool
 source "$(dirname "$0")/../../scripts/private-x.sh"
 
 "$program" "$work/no such file ♪.wav" &

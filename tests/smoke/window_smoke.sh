@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Starts the real program on a real X server (Xvfb, the xcb platform), checks that the window
-# "Tonvale Software" appears at 536 x 447, closes it like a window manager would, and checks
-# the settings that start-up wrote.
+# "Tonvale Software" appears at 536 x 447 and carries its icon in all four sizes, closes it like
+# a window manager would, and checks the settings that start-up wrote.
 # Usage: window_smoke.sh PROGRAM XCLOSE
 set -euo pipefail
 program=$1
 xclose=$2
+source "$(dirname "$0")/require_tools.sh"
+require_tools Xvfb xdotool xprop
 source "$(dirname "$0")/../../scripts/private-x.sh"
 
 "$program" &
@@ -14,6 +16,13 @@ window=$(timeout 20 xdotool search --sync --name '^Tonvale Software$' | head -n 
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 echo "window $window geometry $geometry"
 [ "$geometry" = "536x447" ] || { echo "FAIL: expected 536x447, got $geometry"; exit 1; }
+
+# _NET_WM_ICON holds the images one after another: width, height, then width x height pixels.
+icons=$(xprop -id "$window" -len 4000000 -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON |
+    sed -n 's/^_NET_WM_ICON=//p' | tr ',' ' ' |
+    awk '{ for (i = 1; i + 1 <= NF; i += 2 + $i * $(i + 1)) { printf "%s%dx%d", sep, $i, $(i + 1); sep = " " } }')
+echo "window icon sizes: ${icons:-none}"
+[ "$icons" = "32x32 48x48 128x128 256x256" ] || { echo "FAIL: the window does not carry its icon"; exit 1; }
 
 "$xclose" "$window"
 status=0
