@@ -60,10 +60,6 @@ ConversionRun::~ConversionRun() {
     stopConverters();
 }
 
-int ConversionRun::pollInterval() {
-    return pollMilliseconds;
-}
-
 void ConversionRun::setPollInterval(int milliseconds) {
     pollMilliseconds = milliseconds;
 }

@@ -44,7 +44,6 @@ public:
     bool IsConverting() const { return phase_ != Phase::Idle; }
 
     // The time between two polls of the long-wait notice: 100 ms; tests shorten it.
-    static int pollInterval();
     static void setPollInterval(int milliseconds);
     // How long stopped converters get to end before they are killed.
     static constexpr int kStopGraceMs = 2000;

@@ -13,7 +13,6 @@ public:
 
     void add(int row, const QString& source, const QString& reason);
     void addWarning(int row, const QString& source, const QString& warning);
-    bool hasFailures() const { return !failures_.isEmpty(); }
     bool isEmpty() const { return failures_.isEmpty() && warnings_.isEmpty(); }
 
     // "Done.", then the line about a stopped run if there is one, then the failed files and the

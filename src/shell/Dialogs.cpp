@@ -103,10 +103,6 @@ QWidget* dialogOwner() {
     return owner().data();
 }
 
-int OpenBoxCount() {
-    return openBoxes;
-}
-
 void WhenNoBoxIsOpen(QObject* context, std::function<void()> action) {
     QTimer::singleShot(0, context, [context, action = std::move(action)] {
         if (openBoxes > 0) {

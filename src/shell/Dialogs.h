@@ -59,8 +59,6 @@ QString InputBox(const QString& prompt, const QString& proposed = QString(),
 void setDialogOwner(QWidget* owner);
 QWidget* dialogOwner();
 
-// How many boxes or dialogs of the program are open right now (each waits for the user).
-int OpenBoxCount();
 // Runs the action from the event loop once no box is open, so that work which went on behind
 // an open box does not put its own box on top of it. Dropped when the context goes first.
 void WhenNoBoxIsOpen(QObject* context, std::function<void()> action);
