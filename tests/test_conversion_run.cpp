@@ -390,8 +390,9 @@ void ConversionRunTest::noticeCountsTheLongestRunningFile() {
     const QStringList texts = f.display.texts();
     // While a.wav ran longest, its count named b.wav, the file started last. When a.wav ended
     // the text went back to the bar's own, and b.wav's count began from its own polls.
-    const qsizetype aEnded = texts.indexOf(QStringLiteral("Processing: b.wav"),
-                                           texts.indexOf(QRegularExpression(bNotice + "[1-9]")));
+    const qsizetype aEnded = texts.indexOf(
+        QStringLiteral("Processing: b.wav"),
+        texts.indexOf(QRegularExpression(QRegularExpression::escape(bNotice) + "\\d+")));
     QVERIFY2(aEnded > 0, qPrintable(texts.join(QLatin1Char('\n'))));
     QVERIFY(texts.indexOf(bNotice + QLatin1Char('0'), aEnded) > aEnded);
     QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done.")});

@@ -3,8 +3,10 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "paths/PathHelpers.h"
+#include "shell/BackgroundRemoval.h"
 
 namespace {
 
@@ -20,9 +22,10 @@ QString randomTag() {
     return tag;
 }
 
-// ".<stem>.part-XXXXXX.aif", the stem shortened where the whole name would be too long.
-QString temporaryName(QString stem) {
-    const QString tail = QStringLiteral(".part-") + randomTag() + QStringLiteral(".aif");
+// ".<stem>.<kind>-XXXXXX.aif", the stem shortened where the whole name would be too long.
+QString hiddenName(QString stem, const QString& kind) {
+    const QString tail =
+        QLatin1Char('.') + kind + QLatin1Char('-') + randomTag() + QStringLiteral(".aif");
     while (!stem.isEmpty() && nativePath(QLatin1Char('.') + stem + tail).size() > kNameLimit) {
         stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
     }
@@ -33,19 +36,30 @@ QString systemMessage(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Makes a new hidden name in the folder for the stem with the function (CreateNewFile or a
+// link to an existing file): its path, or empty with the error.
+QString makeHidden(const QString& folder, const QString& stem, const QString& kind,
+                   const std::function<int(const QString&)>& make, int* error) {
+    *error = EEXIST;
+    for (int attempt = 0; attempt < 100 && *error == EEXIST; ++attempt) {
+        const QString path = folder + hiddenName(stem, kind);
+        *error = make(path);
+        if (*error == 0) {
+            return path;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 QString TemporaryResult::create(const QString& resultPath) {
     resultPath_ = resultPath;
     const QString folder = FolderOfPath(resultPath);
-    const QString stem = StripExtension(FileNameOfPath(resultPath));
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        path_ = folder + temporaryName(stem);
-        error = CreateNewFile(path_);
-    }
-    if (error != 0) {
-        path_.clear();
+    int error = 0;
+    path_ = makeHidden(folder, StripExtension(FileNameOfPath(resultPath)), QStringLiteral("part"),
+                       CreateNewFile, &error);
+    if (path_.isEmpty()) {
         return QStringLiteral("the result could not be written in %1: %2")
             .arg(folder, systemMessage(error));
     }
@@ -53,7 +67,21 @@ QString TemporaryResult::create(const QString& resultPath) {
 }
 
 QString TemporaryResult::commit() {
+    // An earlier result keeps a second name while the new one takes its place, so the place
+    // changes hands at once and its data is freed afterwards, away from the window.
+    int linkError = 0;
+    const QString earlier =
+        PathExists(resultPath_)
+            ? makeHidden(
+                  FolderOfPath(resultPath_), StripExtension(FileNameOfPath(resultPath_)),
+                  QStringLiteral("old"),
+                  [this](const QString& name) { return LinkFile(resultPath_, name); }, &linkError)
+            : QString();
     const int error = ReplaceFile(path_, resultPath_);
+    if (!earlier.isEmpty()) {
+        // After a failed replacement this only takes the second name away again.
+        RemoveFileInBackground(earlier);
+    }
     if (error != 0) {
         discard();
         return QStringLiteral("the result could not be saved as %1: %2")

@@ -12,10 +12,11 @@ public:
     QString create(const QString& resultPath);
     const QString& path() const { return path_; }
 
-    // Puts it in the result's place (an existing file there is replaced). Returns the empty
-    // text, or why that failed; the temporary file is then removed.
+    // Puts it in the result's place (an existing file there is replaced; its data is freed in
+    // the background). Returns the empty text, or why that failed; the temporary file is then
+    // removed.
     QString commit();
-    // Removes the temporary file, if any.
+    // Removes the temporary file, if any, at once: the space it took is free for the next file.
     void discard();
 
 private:

@@ -40,3 +40,5 @@ int CreateNewFile(const QString& path);
 int ReplaceFile(const QString& from, const QString& to);
 // Removes a file without yielding or reporting; false when it could not.
 bool RemoveFile(const QString& path);
+// Gives an existing file a second name (a hard link) in the same file system: 0 or an errno.
+int LinkFile(const QString& existing, const QString& newName);
