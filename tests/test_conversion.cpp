@@ -442,6 +442,69 @@ void ConversionTest::collisions_data() {
     QTest::newRow("an unlisted file of the result's name") << "unlisted";
 }
 
+namespace {
+
+// One layout of the collision table: what is listed, where results go, and what must come of
+// it. Every layout has a/song.wav, a/song.aif (an earlier result) and a/other.wav.
+struct CollisionCase {
+    QStringList rows;
+    QString folder;                  // "": results beside their sources
+    QStringList refused;             // the report's lines
+    QStringList untouched;           // files whose bytes must stay as they were
+    QMap<QString, QString> results;  // result: the source whose sound it holds
+};
+
+CollisionCase arrangeCollision(const QString& layout, const QString& root) {
+    const QString a = root + QStringLiteral("/a");
+    const QString b = root + QStringLiteral("/b");
+    const QString songWav = a + QStringLiteral("/song.wav");
+    const QString songAif = a + QStringLiteral("/song.aif");
+    const QString other = a + QStringLiteral("/other.wav");
+    const QString inList = QStringLiteral(": the result would replace a file in the list: ");
+    CollisionCase c{{}, {}, {}, {songAif}, {{aifOf(other), other}}};
+    if (layout.startsWith(QLatin1String("own"))) {
+        if (layout == QLatin1String("own folder")) {
+            c.folder = a + QLatin1Char('/');
+        } else if (layout == QLatin1String("own linked")) {
+            QFile::link(a, root + QStringLiteral("/link"));
+            c.folder = root + QStringLiteral("/link");
+            c.results = {{root + QStringLiteral("/link/other.aif"), other}};
+        }
+        c.rows = {songAif, other};
+        c.refused = {songAif + inList + songAif};
+    } else if (layout == QLatin1String("other listed")) {
+        c.rows = {songWav, songAif, other};
+        c.refused = {songWav + inList + songAif, songAif + inList + songAif};
+    } else if (layout == QLatin1String("other hard link")) {
+        const QString kept = b + QStringLiteral("/kept.aif");
+        LinkFile(songAif, kept);
+        c.rows = {songWav, kept, other};
+        c.refused = {songWav + inList + kept, kept + inList + kept};
+    } else if (layout == QLatin1String("other symlink")) {
+        const QString alias = b + QStringLiteral("/alias.aif");
+        QFile::link(songAif, alias);
+        c.rows = {songWav, alias, other};
+        c.refused = {songWav + inList + alias, alias + inList + alias};
+    } else if (layout == QLatin1String("same name")) {
+        const QString second = makeWav(b, QStringLiteral("song.wav"), 0.3);
+        c.folder = root;
+        c.rows = {songWav, second, other};
+        c.refused = {second +
+                     QStringLiteral(": another file of this batch has the same result name: ") +
+                     songWav};
+        c.results = {{root + QStringLiteral("/song.aif"), songWav},
+                     {root + QStringLiteral("/other.aif"), other}};
+    } else if (layout == QLatin1String("unlisted")) {
+        ::chmod(QFile::encodeName(songAif).constData(), 0444);
+        c.rows = {songWav, other};
+        c.untouched.clear();
+        c.results.insert(songAif, songWav);
+    }
+    return c;
+}
+
+}  // namespace
+
 // No result lands on a file the user listed, however it is reached, or on another result of
 // the same run; an existing file that is not listed is replaced as the user expects.
 void ConversionTest::collisions() {
@@ -449,74 +512,34 @@ void ConversionTest::collisions() {
     QTemporaryDir dir;
     const QString root = dir.path();
     const QString a = root + QStringLiteral("/a");
-    const QString b = root + QStringLiteral("/b");
     QDir(root).mkpath(QStringLiteral("a"));
     QDir(root).mkpath(QStringLiteral("b"));
-    const QString songWav = makeWav(a, QStringLiteral("song.wav"));
-    const QString songAif = a + QStringLiteral("/song.aif");
-    QVERIFY(sox({makeWav(root, QStringLiteral("earlier.wav"), 0.4), songAif}));
-    const QString other = makeWav(a, QStringLiteral("other.wav"));
-
-    FormFixture f;
-    chooseBeside(f.form());
-    QStringList rows;
-    QStringList refused;             // the report's lines
-    QStringList untouched{songAif};  // files whose bytes must stay as they were
-    QMap<QString, QString> results{{aifOf(other), other}};  // result: the source it holds
-    const QString inList = QStringLiteral(": the result would replace a file in the list: ");
-    if (layout.startsWith(QLatin1String("own"))) {
-        if (layout == QLatin1String("own folder")) {
-            chooseFolder(f.form(), a + QLatin1Char('/'));
-        } else if (layout == QLatin1String("own linked")) {
-            QVERIFY(QFile::link(a, root + QStringLiteral("/link")));
-            chooseFolder(f.form(), root + QStringLiteral("/link"));
-            results = {{root + QStringLiteral("/link/other.aif"), other}};
-        }
-        rows = {songAif, other};
-        refused = {songAif + inList + songAif};
-    } else if (layout == QLatin1String("other listed")) {
-        rows = {songWav, songAif, other};
-        refused = {songWav + inList + songAif, songAif + inList + songAif};
-    } else if (layout == QLatin1String("other hard link")) {
-        const QString kept = b + QStringLiteral("/kept.aif");
-        QVERIFY(::link(QFile::encodeName(songAif).constData(),
-                       QFile::encodeName(kept).constData()) == 0);
-        rows = {songWav, kept, other};
-        refused = {songWav + inList + kept, kept + inList + kept};
-    } else if (layout == QLatin1String("other symlink")) {
-        const QString alias = b + QStringLiteral("/alias.aif");
-        QVERIFY(QFile::link(songAif, alias));
-        rows = {songWav, alias, other};
-        refused = {songWav + inList + alias, alias + inList + alias};
-    } else if (layout == QLatin1String("same name")) {
-        const QString second = makeWav(b, QStringLiteral("song.wav"), 0.3);
-        chooseFolder(f.form(), root);
-        rows = {songWav, second, other};
-        refused = {second +
-                   QStringLiteral(": another file of this batch has the same result name: ") +
-                   songWav};
-        results = {{root + QStringLiteral("/song.aif"), songWav},
-                   {root + QStringLiteral("/other.aif"), other}};
-    } else if (layout == QLatin1String("unlisted")) {
-        QVERIFY(::chmod(QFile::encodeName(songAif).constData(), 0444) == 0);
-        rows = {songWav, other};
-        untouched.clear();
-        results.insert(songAif, songWav);
-    }
+    QVERIFY(!makeWav(a, QStringLiteral("song.wav")).isEmpty());
+    QVERIFY(
+        sox({makeWav(root, QStringLiteral("earlier.wav"), 0.4), a + QStringLiteral("/song.aif")}));
+    QVERIFY(!makeWav(a, QStringLiteral("other.wav")).isEmpty());
+    const CollisionCase c = arrangeCollision(layout, root);
     QMap<QString, QByteArray> before;
-    for (const QString& path : untouched) {
+    for (const QString& path : c.untouched) {
         before[path] = fileHash(path);
     }
-    for (const QString& row : rows) {
+
+    FormFixture f;
+    if (c.folder.isEmpty()) {
+        chooseBeside(f.form());
+    } else {
+        chooseFolder(f.form(), c.folder);
+    }
+    for (const QString& row : c.rows) {
         f->fileList().AppendFileRow(row);
     }
     QVERIFY(convert(f.form()));
     QCOMPARE(messageTexts(f.dialogs()),
-             QStringList{refused.isEmpty() ? QStringLiteral("Done.") : notConverted(refused)});
-    for (const QString& path : untouched) {
+             QStringList{c.refused.isEmpty() ? QStringLiteral("Done.") : notConverted(c.refused)});
+    for (const QString& path : c.untouched) {
         QCOMPARE(fileHash(path), before[path]);
     }
-    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+    for (auto it = c.results.cbegin(); it != c.results.cend(); ++it) {
         verifySameSound(it.key(), it.value());
     }
     QVERIFY(partFiles(a).isEmpty());
