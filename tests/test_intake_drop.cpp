@@ -144,20 +144,11 @@ void IntakeDropTest::drops_data() {
         << QStringList{"shut", "P/b"} << true;
 }
 
-void IntakeDropTest::drops() {
-    QFETCH(QStringList, urls);
-    QFETCH(QString, text);
-    QFETCH(QStringList, before);
-    QFETCH(bool, accepted);
-    QFETCH(QStringList, expected);
-    QFETCH(QStringList, told);
-    QFETCH(bool, asUser);
-    FormFixture f;
-    FileTree tree;
-    buildTree(tree);
-    for (const QString& row : underRoot(tree, before)) {
-        f->fileList().AppendFileRow(row);
-    }
+namespace {
+
+// What a drag carries: "local:<path under the tree>" as a local file's URL, other texts as
+// URLs, and a plain text; "@ROOT" stands for the tree's root.
+QMimeData* dragData(const FileTree& tree, const QStringList& urls, QString text) {
     auto* data = new QMimeData;
     QList<QUrl> list;
     for (QString url : urls) {
@@ -173,6 +164,26 @@ void IntakeDropTest::drops() {
     if (!text.isEmpty()) {
         data->setText(text.replace(QLatin1String("@ROOT"), tree.root()));
     }
+    return data;
+}
+
+}  // namespace
+
+void IntakeDropTest::drops() {
+    QFETCH(QStringList, urls);
+    QFETCH(QString, text);
+    QFETCH(QStringList, before);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, told);
+    QFETCH(bool, asUser);
+    FormFixture f;
+    FileTree tree;
+    buildTree(tree);
+    for (const QString& row : underRoot(tree, before)) {
+        f->fileList().AppendFileRow(row);
+    }
+    QMimeData* data = dragData(tree, urls, text);
     std::optional<UnprivilegedFileAccess> unprivileged;
     if (asUser) {
         unprivileged.emplace();
