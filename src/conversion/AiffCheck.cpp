@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <array>
 #include <optional>
 
 namespace {
@@ -18,29 +19,33 @@ struct ChunkHeader {
     qint64 size = 0;
 };
 
+// Eight bytes of the file from the offset, or none where the file ends first.
+std::optional<std::array<char, 8>> readEight(QFile& file, qint64 offset) {
+    std::array<char, 8> bytes{};
+    if (!file.seek(offset) || file.read(bytes.data(), 8) != 8) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::optional<ChunkHeader> readChunkHeader(QFile& file, qint64 offset) {
-    if (!file.seek(offset)) {
+    const std::optional<std::array<char, 8>> bytes = readEight(file, offset);
+    if (!bytes) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(8);
-    if (bytes.size() != 8) {
-        return std::nullopt;
-    }
-    return ChunkHeader{bytes.left(4), qFromBigEndian<quint32>(bytes.constData() + 4)};
+    return ChunkHeader{QByteArray(bytes->data(), 4), qFromBigEndian<quint32>(bytes->data() + 4)};
 }
 
 // The sound data a COMM chunk announces, in bytes (uncompressed AIFF only).
 std::optional<qint64> announcedSoundBytes(QFile& file, qint64 commData, qint64 commSize) {
-    if (commSize < 8 || !file.seek(commData)) {
+    const std::optional<std::array<char, 8>> bytes =
+        commSize < 8 ? std::nullopt : readEight(file, commData);
+    if (!bytes) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(8);
-    if (bytes.size() != 8) {
-        return std::nullopt;
-    }
-    const qint64 channels = qFromBigEndian<quint16>(bytes.constData());
-    const qint64 frames = qFromBigEndian<quint32>(bytes.constData() + 2);
-    const qint64 bits = qFromBigEndian<quint16>(bytes.constData() + 6);
+    const qint64 channels = qFromBigEndian<quint16>(bytes->data());
+    const qint64 frames = qFromBigEndian<quint32>(bytes->data() + 2);
+    const qint64 bits = qFromBigEndian<quint16>(bytes->data() + 6);
     return frames * channels * ((bits + 7) / 8);
 }
 
@@ -52,19 +57,20 @@ QString AiffProblem(const QString& path) {
         return QStringLiteral("the result could not be read back (%1)").arg(file.errorString());
     }
     const qint64 size = file.size();
-    const QByteArray head = file.read(12);
-    if (head.size() != 12 || !head.startsWith("FORM") ||
-        (head.mid(8) != "AIFF" && head.mid(8) != "AIFC")) {
+    std::array<char, 12> head{};
+    const QByteArrayView form(head.data(), 4);
+    const QByteArrayView type(head.data() + 8, 4);
+    if (file.read(head.data(), 12) != 12 || form != "FORM" || (type != "AIFF" && type != "AIFC")) {
         return kNotAiff;
     }
     if (size - 8 > kLargestForm) {
         return kTooLarge;
     }
-    const qint64 end = qint64(qFromBigEndian<quint32>(head.constData() + 4)) + 8;
+    const qint64 end = qint64(qFromBigEndian<quint32>(head.data() + 4)) + 8;
     if (end != size) {
         return kNotWhole;
     }
-    const bool compressed = head.mid(8) == "AIFC";
+    const bool compressed = type == "AIFC";
     std::optional<qint64> announced;
     std::optional<qint64> soundBytes;
     for (qint64 offset = 12; offset < end;) {
