@@ -139,9 +139,8 @@ void ConversionRun::startMore() {
 }
 
 void ConversionRun::startFile(int index) {
-    const ErrorTrap trap = runTrap();
     const QString& source = rows_[index];
-    trap(120, [&] {
+    runTrap()(120, [&] {
         shownValue_ = static_cast<int>(static_cast<double>(index + 1) /
                                        static_cast<double>(rows_.size()) * 100);
         shownText_ = QStringLiteral("Processing: ") + FileNameOfPath(source);
@@ -149,42 +148,45 @@ void ConversionRun::startFile(int index) {
         progress_.setProgressText(shownText_);
         noticeShown_ = false;
     });
-    QString result;
-    trap(126, [&] { result = CollapseDoubleBackslashes(OutputPathFor(source, outputChoice_())); });
-    if (result.isEmpty()) {
-        report_.add(index, source, QStringLiteral("no place for the results is chosen"));
-        return;
+    if (const QString reason = launch(index); !reason.isEmpty()) {
+        report_.add(index, source, reason);
     }
-    if (const QString refusal = claims_->claim(source, result); !refusal.isEmpty()) {
-        report_.add(index, source, refusal);
-        return;
+}
+
+QString ConversionRun::launch(int index) {
+    const QString& source = rows_[index];
+    QString result;
+    runTrap()(126,
+              [&] { result = CollapseDoubleBackslashes(OutputPathFor(source, outputChoice_())); });
+    if (result.isEmpty()) {
+        return QStringLiteral("no place for the results is chosen");
+    }
+    if (QString refusal = claims_->claim(source, result); !refusal.isEmpty()) {
+        return refusal;
     }
     // A pipe, device or folder in a source's place would keep the converter waiting for ever.
     if (!IsExistingFile(source)) {
-        report_.add(index, source, QStringLiteral("no longer a readable file"));
-        return;
+        return QStringLiteral("no longer a readable file");
     }
     auto file = std::make_unique<RunningFile>();
     file->index = index;
     file->source = source;
-    if (const QString problem = file->result.create(result); !problem.isEmpty()) {
-        report_.add(index, source, problem);
-        return;
+    if (QString problem = file->result.create(result); !problem.isEmpty()) {
+        return problem;
     }
     file->converter = std::make_unique<ChildProcess>();
     const int error =
         file->converter->start(Converter::CommandLine(converter_, source, file->result.path()));
     if (error != 0) {
         file->result.discard();
-        report_.add(index, source,
-                    QStringLiteral("the converter could not be started (%1)")
-                        .arg(QString::fromLocal8Bit(std::strerror(error))));
-        return;
+        return QStringLiteral("the converter could not be started (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
     RunningFile* started = file.get();
     connect(started->converter.get(), &ChildProcess::ended, this,
             [this, started] { fileEnded(started); });
     running_.push_back(std::move(file));
+    return {};
 }
 
 void ConversionRun::fileEnded(RunningFile* file) {

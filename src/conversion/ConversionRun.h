@@ -58,7 +58,10 @@ private:
 
     bool refused();
     void startMore();
+    // Shows the file's progress and starts its converter, or lists why it cannot start.
     void startFile(int index);
+    // Works out the file's result and starts its converter: the empty text, or why not.
+    QString launch(int index);
     void fileEnded(RunningFile* file);
     void poll();
     void finish();
