@@ -809,15 +809,18 @@ void ConversionTest::theListAtStartIsConverted() {
 }
 
 void ConversionTest::stopInTheMiddle_data() {
-    QTest::addColumn<bool>("ignoresTerm");
-    QTest::newRow("converters that end when asked") << false;
-    QTest::newRow("converters that must be killed") << true;
+    QTest::addColumn<QString>("onTerm");
+    QTest::newRow("converters that end when asked") << QString();
+    QTest::newRow("converters that must be killed") << QStringLiteral("trap '' TERM");
+    // As sox does: asked to end, it closes a short but well-formed result and exits 0.
+    QTest::newRow("converters that end short and say nothing")
+        << QStringLiteral("trap endShort TERM");
 }
 
 // "Stop Converting" starts no further file, ends the running converters, removes their
 // unfinished results and says how many files were converted; the caption comes back.
 void ConversionTest::stopInTheMiddle() {
-    QFETCH(bool, ignoresTerm);
+    QFETCH(QString, onTerm);
     QTemporaryDir dir;
     const QString whole = makeAiff(dir.path(), QStringLiteral("whole.aif"));
     const QString pids = dir.filePath(QStringLiteral("pids"));
@@ -827,9 +830,11 @@ void ConversionTest::stopInTheMiddle() {
                                               "  quick*) cp '%2' \"$3\"; exit 0;;\n"
                                               "esac\n"
                                               "echo partial > \"$3\"\n"
+                                              "out=\"$3\"\n"
+                                              "endShort() { cp '%2' \"$out\"; exit 0; }\n"
                                               "%3\n"
                                               "while :; do sleep 0.05; done\n")
-                                   .arg(pids, whole, ignoresTerm ? "trap '' TERM" : "")
+                                   .arg(pids, whole, onTerm)
                                    .toUtf8());
     FormFixture f;
     setParallel(2);

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/BusyState.h"
 #include "common/FileList.h"
@@ -201,12 +202,13 @@ void ConversionRun::fileEnded(RunningFile* file) {
 
     const ConverterVerdict verdict =
         JudgeConversion(*ended->converter, converter_, ended->result.path());
-    if (!verdict.failure.isEmpty()) {
+    if (ended->stopped) {
+        // Asked to end, sox closes a short but well-formed result and exits 0: whatever it
+        // says, a file the user stopped is not converted, and it did not fail either.
         ended->result.discard();
-        // A file the user stopped is not converted; it did not fail.
-        if (!ended->stopped) {
-            report_.add(ended->index, ended->source, verdict.failure);
-        }
+    } else if (!verdict.failure.isEmpty()) {
+        ended->result.discard();
+        report_.add(ended->index, ended->source, verdict.failure);
     } else if (const QString problem = ended->result.commit(); !problem.isEmpty()) {
         report_.add(ended->index, ended->source, problem);
     } else {
@@ -251,6 +253,18 @@ void ConversionRun::stop() {
         return;
     }
     phase_ = Phase::Stopping;
+    // A converter that has already ended finished its file whole: it counts as usual. Judging
+    // it may end the run, when it was the last one.
+    std::vector<ChildProcess*> converters;
+    for (const auto& file : running_) {
+        converters.push_back(file->converter.get());
+    }
+    for (ChildProcess* converter : converters) {
+        converter->checkEnded();
+    }
+    if (phase_ != Phase::Stopping) {
+        return;
+    }
     for (const auto& file : running_) {
         file->stopped = true;
         file->converter->terminate();
