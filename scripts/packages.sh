@@ -5,7 +5,8 @@ set -euo pipefail
 # What building and running the program needs.
 RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev sox libsox-fmt-all fonts-liberation)
 # What the tests and benchmarks need besides.
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils lintian appstream procps util-linux time)
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils lintian appstream procps util-linux time
+    exfat-fuse exfatprogs)
 
 install_missing() {
     local missing=()

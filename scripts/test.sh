@@ -27,7 +27,8 @@ cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" || status=$?
-# CTest shows nothing of a skipped test: say why each one was skipped (a tool not installed).
-awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 } /^SKIP: / { print test ": " $0 }' \
+# CTest shows nothing of a skipped test or case: say why each one was skipped (a tool not
+# installed, a disk that cannot be mounted here).
+awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 } /^SKIP *: / { print test ": " $0 }' \
     "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true
 exit "$status"

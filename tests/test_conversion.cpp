@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <optional>
 
 #include "app/OutputDestination.h"
 #include "app/TextProgressBar.h"
@@ -430,16 +431,77 @@ void ConversionTest::badInputIsReportedAndTheRestConverts() {
     QVERIFY(partFiles(dir.path()).isEmpty());
 }
 
+namespace {
+
+// A small exFAT disk mounted for the life of the object: a folder that ignores case, as on the
+// USB sticks and memory cards users carry sound files on. Mounting needs root and a loop device.
+class ExfatDisk {
+public:
+    explicit ExfatDisk(const QString& path) : path_(path), image_(path + QStringLiteral(".img")) {
+        QDir().mkpath(path_);
+        QFile file(image_);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(16 << 20)) {
+            return;
+        }
+        file.close();
+        if (!run(QStringLiteral("mkfs.exfat"), {image_})) {
+            return;
+        }
+        QProcess losetup;
+        losetup.start(QStringLiteral("losetup"),
+                      {QStringLiteral("-f"), QStringLiteral("--show"), image_});
+        if (!losetup.waitForFinished() || losetup.exitCode() != 0) {
+            return;
+        }
+        loop_ = QString::fromLocal8Bit(losetup.readAllStandardOutput()).trimmed();
+        mounted_ = run(QStringLiteral("mount.exfat-fuse"), {loop_, path_});
+    }
+    ~ExfatDisk() {
+        if (mounted_) {
+            run(QStringLiteral("umount"), {path_});
+        }
+        if (!loop_.isEmpty()) {
+            run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+        }
+    }
+    ExfatDisk(const ExfatDisk&) = delete;
+    ExfatDisk& operator=(const ExfatDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const QString& path() const { return path_; }
+
+private:
+    static bool run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QString path_;
+    QString image_;
+    QString loop_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
 void ConversionTest::collisions_data() {
     QTest::addColumn<QString>("layout");
-    QTest::newRow("an .aif row beside itself") << "own beside";
-    QTest::newRow("an .aif row with its own folder chosen") << "own folder";
-    QTest::newRow("an .aif row with its own folder through a linked folder") << "own linked";
-    QTest::newRow("song.wav beside song.aif, both listed") << "other listed";
-    QTest::newRow("the result is a hard link of a listed file") << "other hard link";
-    QTest::newRow("a listed link leads to the result") << "other symlink";
-    QTest::newRow("one name from two folders") << "same name";
-    QTest::newRow("an unlisted file of the result's name") << "unlisted";
+    QTest::addColumn<bool>("ignoresCase");  // on an exFAT disk, as USB sticks and cards have
+    QTest::newRow("an .aif row beside itself") << "own beside" << false;
+    QTest::newRow("an .aif row with its own folder chosen") << "own folder" << false;
+    QTest::newRow("an .aif row with its own folder through a linked folder")
+        << "own linked" << false;
+    QTest::newRow("song.wav beside song.aif, both listed") << "other listed" << false;
+    QTest::newRow("the result is a hard link of a listed file") << "other hard link" << false;
+    QTest::newRow("a listed link leads to the result") << "other symlink" << false;
+    QTest::newRow("one name from two folders") << "same name" << false;
+    QTest::newRow("an unlisted file of the result's name") << "unlisted" << false;
+    QTest::newRow("names that differ in case, from two folders") << "other case" << false;
+    QTest::newRow("names that differ in case, on a disk that ignores case") << "other case" << true;
+    QTest::newRow("song.wav beside SONG.aif, both listed, on a disk that ignores case")
+        << "other listed, other case" << true;
 }
 
 namespace {
@@ -454,7 +516,7 @@ struct CollisionCase {
     QMap<QString, QString> results;  // result: the source whose sound it holds
 };
 
-CollisionCase arrangeCollision(const QString& layout, const QString& root) {
+CollisionCase arrangeCollision(const QString& layout, const QString& root, bool ignoresCase) {
     const QString a = root + QStringLiteral("/a");
     const QString b = root + QStringLiteral("/b");
     const QString songWav = a + QStringLiteral("/song.wav");
@@ -494,6 +556,25 @@ CollisionCase arrangeCollision(const QString& layout, const QString& root) {
                      songWav};
         c.results = {{root + QStringLiteral("/song.aif"), songWav},
                      {root + QStringLiteral("/other.aif"), other}};
+    } else if (layout == QLatin1String("other case")) {
+        const QString second = makeWav(b, QStringLiteral("SONG.wav"), 0.3);
+        c.folder = root;
+        c.rows = {songWav, second, other};
+        c.results = {{root + QStringLiteral("/song.aif"), songWav},
+                     {root + QStringLiteral("/other.aif"), other}};
+        if (ignoresCase) {
+            c.refused = {second +
+                         QStringLiteral(": another file of this batch has the same result name: ") +
+                         songWav};
+        } else {
+            c.results.insert(root + QStringLiteral("/SONG.aif"), second);
+        }
+    } else if (layout == QLatin1String("other listed, other case")) {
+        const QString upper = a + QStringLiteral("/SONG.aif");
+        QFile::rename(songAif, upper);
+        c.rows = {songWav, upper, other};
+        c.refused = {songWav + inList + upper, upper + inList + upper};
+        c.untouched = {upper};
     } else if (layout == QLatin1String("unlisted")) {
         ::chmod(QFile::encodeName(songAif).constData(), 0444);
         c.rows = {songWav, other};
@@ -509,8 +590,18 @@ CollisionCase arrangeCollision(const QString& layout, const QString& root) {
 // the same run; an existing file that is not listed is replaced as the user expects.
 void ConversionTest::collisions() {
     QFETCH(QString, layout);
+    QFETCH(bool, ignoresCase);
     QTemporaryDir dir;
-    const QString root = dir.path();
+    std::optional<ExfatDisk> disk;
+    if (ignoresCase) {
+        disk.emplace(dir.filePath(QStringLiteral("disk")));
+        if (!disk->mounted()) {
+            QSKIP(
+                "cannot mount an exFAT disk here (needs root, a loop device, exfat-fuse and "
+                "exfatprogs); names that differ in case are not tried");
+        }
+    }
+    const QString root = disk ? disk->path() : dir.path();
     const QString a = root + QStringLiteral("/a");
     QDir(root).mkpath(QStringLiteral("a"));
     QDir(root).mkpath(QStringLiteral("b"));
@@ -518,7 +609,7 @@ void ConversionTest::collisions() {
     QVERIFY(
         sox({makeWav(root, QStringLiteral("earlier.wav"), 0.4), a + QStringLiteral("/song.aif")}));
     QVERIFY(!makeWav(a, QStringLiteral("other.wav")).isEmpty());
-    const CollisionCase c = arrangeCollision(layout, root);
+    const CollisionCase c = arrangeCollision(layout, root, ignoresCase);
     QMap<QString, QByteArray> before;
     for (const QString& path : c.untouched) {
         before[path] = fileHash(path);

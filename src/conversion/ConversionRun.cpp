@@ -13,6 +13,7 @@
 #include "conversion/ProgressDisplay.h"
 #include "conversion/ResultClaims.h"
 #include "conversion/TemporaryResult.h"
+#include "paths/FileAttributes.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "shell/ChildProcess.h"
@@ -162,9 +163,6 @@ QString ConversionRun::launch(int index) {
     if (result.isEmpty()) {
         return QStringLiteral("no place for the results is chosen");
     }
-    if (QString refusal = claims_->claim(source, result); !refusal.isEmpty()) {
-        return refusal;
-    }
     // A pipe, device or folder in a source's place would keep the converter waiting for ever.
     if (!IsExistingFile(source)) {
         return QStringLiteral("no longer a readable file");
@@ -174,6 +172,12 @@ QString ConversionRun::launch(int index) {
     file->source = source;
     if (QString problem = file->result.create(result); !problem.isEmpty()) {
         return problem;
+    }
+    // The new hidden file shows whether the folder tells "Song.aif" from "song.aif".
+    if (QString refusal = claims_->claim(source, result, FolderIgnoresCase(file->result.path()));
+        !refusal.isEmpty()) {
+        file->result.discard();
+        return refusal;
     }
     file->converter = std::make_unique<ChildProcess>();
     const int error =
@@ -200,22 +204,12 @@ void ConversionRun::fileEnded(RunningFile* file) {
     std::unique_ptr<RunningFile> ended = std::move(*found);
     running_.erase(found);
 
-    const ConverterVerdict verdict =
-        JudgeConversion(*ended->converter, converter_, ended->result.path());
     if (ended->stopped) {
         // Asked to end, sox closes a short but well-formed result and exits 0: whatever it
         // says, a file the user stopped is not converted, and it did not fail either.
         ended->result.discard();
-    } else if (!verdict.failure.isEmpty()) {
-        ended->result.discard();
-        report_.add(ended->index, ended->source, verdict.failure);
-    } else if (const QString problem = ended->result.commit(); !problem.isEmpty()) {
-        report_.add(ended->index, ended->source, problem);
     } else {
-        ++converted_;
-        if (!verdict.warning.isEmpty()) {
-            report_.addWarning(ended->index, ended->source, verdict.warning);
-        }
+        settle(*ended);
     }
     // This runs inside the converter's own signal: it goes once the signal has returned.
     ended->converter.release()->deleteLater();
@@ -225,6 +219,22 @@ void ConversionRun::fileEnded(RunningFile* file) {
         noticeShown_ = false;
     }
     startMore();
+}
+
+void ConversionRun::settle(RunningFile& file) {
+    const ConverterVerdict verdict =
+        JudgeConversion(*file.converter, converter_, file.result.path());
+    if (!verdict.failure.isEmpty()) {
+        file.result.discard();
+        report_.add(file.index, file.source, verdict.failure);
+    } else if (const QString problem = file.result.commit(); !problem.isEmpty()) {
+        report_.add(file.index, file.source, problem);
+    } else {
+        ++converted_;
+        if (!verdict.warning.isEmpty()) {
+            report_.addWarning(file.index, file.source, verdict.warning);
+        }
+    }
 }
 
 void ConversionRun::poll() {

@@ -63,6 +63,8 @@ private:
     // Works out the file's result and starts its converter: the empty text, or why not.
     QString launch(int index);
     void fileEnded(RunningFile* file);
+    // Keeps the result of a converter that ended by itself, or lists why it failed.
+    void settle(RunningFile& file);
     void poll();
     void finish();
     void stopConverters();

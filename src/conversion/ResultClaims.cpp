@@ -2,47 +2,73 @@
 
 #include "paths/PathHelpers.h"
 
-namespace {
-
-QString replacesListed(const QString& listed) {
-    return QStringLiteral("the result would replace a file in the list: ") + listed;
+void ResultClaims::Owners::add(const QString& path, const std::optional<FolderIdentity>& folder,
+                               const QString& owner) {
+    byText_.insert(path, owner);
+    if (folder) {
+        byName_.emplace(std::pair(*folder, FileNameOfPath(path)), owner);
+    }
 }
 
-}  // namespace
+QString ResultClaims::Owners::find(const QString& path,
+                                   const std::optional<FolderIdentity>& folder) const {
+    if (const auto owner = byText_.constFind(path); owner != byText_.cend()) {
+        return *owner;
+    }
+    if (folder) {
+        if (const auto owner = byName_.find(std::pair(*folder, FileNameOfPath(path)));
+            owner != byName_.end()) {
+            return owner->second;
+        }
+    }
+    return {};
+}
 
 ResultClaims::ResultClaims(const QStringList& sources) {
     for (const QString& source : sources) {
-        sourceTexts_.insert(source, source);
+        const std::optional<FolderIdentity> folder = folderOf(source);
+        sources_.add(source, folder, source);
+        sourcesFolded_.add(source.toCaseFolded(), folder, source);
         if (const std::optional<FileIdentity> identity = GetFileIdentity(source)) {
             sourceFiles_.emplace(*identity, source);
         }
     }
 }
 
-QString ResultClaims::claim(const QString& source, const QString& result) {
-    if (const auto listed = sourceTexts_.constFind(result); listed != sourceTexts_.cend()) {
-        return replacesListed(*listed);
+std::optional<FolderIdentity> ResultClaims::folderOf(const QString& path) {
+    const QString folder = FolderOfPath(path);
+    auto known = folders_.find(folder);
+    if (known == folders_.end()) {
+        known = folders_.insert(folder, GetFolderIdentity(folder));
     }
-    if (const std::optional<FileIdentity> existing = GetFileIdentity(result)) {
-        if (const auto listed = sourceFiles_.find(*existing); listed != sourceFiles_.end()) {
-            return replacesListed(listed->second);
+    return *known;
+}
+
+QString ResultClaims::claim(const QString& source, const QString& result, bool folderIgnoresCase) {
+    const std::optional<FolderIdentity> folder = folderOf(result);
+    const QString folded = result.toCaseFolded();
+    QString listed = sources_.find(result, folder);
+    if (listed.isEmpty()) {
+        if (const std::optional<FileIdentity> existing = GetFileIdentity(result)) {
+            if (const auto file = sourceFiles_.find(*existing); file != sourceFiles_.end()) {
+                listed = file->second;
+            }
         }
     }
-    const std::optional<FileIdentity> folder = GetFolderIdentity(FolderOfPath(result));
-    const auto name =
-        folder ? std::optional(std::pair(*folder, FileNameOfPath(result))) : std::nullopt;
-    QString first = claimedTexts_.value(result);
-    if (first.isEmpty() && name) {
-        if (const auto claimed = claimedNames_.find(*name); claimed != claimedNames_.end()) {
-            first = claimed->second;
-        }
+    if (listed.isEmpty() && folderIgnoresCase) {
+        listed = sourcesFolded_.find(folded, folder);
+    }
+    if (!listed.isEmpty()) {
+        return QStringLiteral("the result would replace a file in the list: ") + listed;
+    }
+    QString first = results_.find(result, folder);
+    if (first.isEmpty() && folderIgnoresCase) {
+        first = resultsFolded_.find(folded, folder);
     }
     if (!first.isEmpty()) {
         return QStringLiteral("another file of this batch has the same result name: ") + first;
     }
-    claimedTexts_.insert(result, source);
-    if (name) {
-        claimedNames_.emplace(*name, source);
-    }
+    results_.add(result, folder, source);
+    resultsFolded_.add(folded, folder, source);
     return {};
 }

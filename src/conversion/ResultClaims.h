@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 
 #include "paths/FileAttributes.h"
 
 // Keeps the results of one run off the files the user gave it and off each other. A result may
-// not replace any listed source, found by its exact path or, where the file exists, as the same
-// file on disk (a link or another name of it); and two rows may not write the same result,
-// found by its exact path or as the same name in the same folder on disk.
+// not replace any listed source, found by its exact path, as the same file on disk (a link or
+// another name of it) or as the same name in the same folder on disk; and two rows may not write
+// the same result, found by its exact path or as the same name in the same folder on disk. In a
+// folder that ignores case (FAT and exFAT disks), names that differ only in case are the same.
 class ResultClaims {
 public:
     // The sources listed when the run started.
@@ -18,11 +21,26 @@ public:
 
     // Whether the row of this source may write the result: the empty text, and the result is
     // its from now on; otherwise why not.
-    QString claim(const QString& source, const QString& result);
+    QString claim(const QString& source, const QString& result, bool folderIgnoresCase);
 
 private:
-    QHash<QString, QString> sourceTexts_;
+    // Whose each place is, by its path text and by its folder on disk and its name.
+    class Owners {
+    public:
+        void add(const QString& path, const std::optional<FolderIdentity>& folder,
+                 const QString& owner);
+        // The owner of the place, or empty.
+        QString find(const QString& path, const std::optional<FolderIdentity>& folder) const;
+
+    private:
+        QHash<QString, QString> byText_;
+        std::map<std::pair<FolderIdentity, QString>, QString> byName_;
+    };
+
+    std::optional<FolderIdentity> folderOf(const QString& path);
+
+    QHash<QString, std::optional<FolderIdentity>> folders_;  // looked up once per folder text
     std::map<FileIdentity, QString> sourceFiles_;
-    QHash<QString, QString> claimedTexts_;
-    std::map<std::pair<FileIdentity, QString>, QString> claimedNames_;
+    // Each as it is written, and folded to one case.
+    Owners sources_, sourcesFolded_, results_, resultsFolded_;
 };

@@ -50,21 +50,34 @@ bool IsRootFolder(const QString& path) {
     return !path.isEmpty() && withoutTrailingSeparators(path) == QString(kSep);
 }
 
-std::optional<FolderIdentity> GetFolderIdentity(const QString& path) {
+namespace {
+
+std::optional<FileIdentity> identityOf(const QString& path, bool onlyFolders) {
     struct stat info {};
     if (path.isEmpty() || ::stat(nativePath(path).constData(), &info) != 0 ||
-        !S_ISDIR(info.st_mode)) {
-        return std::nullopt;
-    }
-    return FolderIdentity{info.st_dev, info.st_ino};
-}
-
-std::optional<FileIdentity> GetFileIdentity(const QString& path) {
-    struct stat info {};
-    if (path.isEmpty() || ::stat(nativePath(path).constData(), &info) != 0) {
+        (onlyFolders && !S_ISDIR(info.st_mode))) {
         return std::nullopt;
     }
     return FileIdentity{info.st_dev, info.st_ino};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> GetFileIdentity(const QString& path) {
+    return identityOf(path, false);
+}
+
+std::optional<FolderIdentity> GetFolderIdentity(const QString& path) {
+    return identityOf(path, true);
+}
+
+bool FolderIgnoresCase(const QString& existingFile) {
+    QString swapped = FileNameOfPath(existingFile);
+    const QString name = swapped;
+    for (QChar& c : swapped) {
+        c = c.isUpper() ? c.toLower() : c.toUpper();
+    }
+    return swapped != name && PathExists(FolderOfPath(existingFile) + swapped);
 }
 
 std::vector<FolderIdentity> FolderAndItsParents(const QString& path) {

@@ -27,14 +27,18 @@ std::optional<int> GetFileAttributes(const QString& path);
 // True for the root of the file system ("/", however many separators).
 bool IsRootFolder(const QString& path);
 
-// A folder's identity on disk: the same folder reached through links has the same one.
-using FolderIdentity = std::pair<dev_t, ino_t>;
-// The identity of the folder the path leads to (links followed), or none when it is no folder.
+// A file's or folder's identity on disk (device and inode): two paths with the same one lead to
+// the same thing, through links or other names of it.
+using FileIdentity = std::pair<dev_t, ino_t>;
+using FolderIdentity = FileIdentity;
+// The identity of what the path leads to (links followed), or none when nothing is there.
+std::optional<FileIdentity> GetFileIdentity(const QString& path);
+// The same, but none unless it is a folder.
 std::optional<FolderIdentity> GetFolderIdentity(const QString& path);
 
-// A file's identity on disk (links followed): two paths with the same one name the same file.
-using FileIdentity = std::pair<dev_t, ino_t>;
-std::optional<FileIdentity> GetFileIdentity(const QString& path);
+// Whether the folder holding this existing file takes names that differ only in case for the
+// same name, as FAT and exFAT disks do: its name with each letter's case swapped leads to a file.
+bool FolderIgnoresCase(const QString& existingFile);
 
 // The identities of the folder the path leads to and of every folder that holds it, up to the
 // root, as the disk has them (links resolved); empty when the path is no folder.
