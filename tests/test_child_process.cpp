@@ -47,6 +47,7 @@ private slots:
     void statusLostWhenTheSystemReapsIt();
     void terminateThenKill();
     void destroyingStopsTheProgram();
+    void aProgramLetGoOutlivesItsWatcher();
     void endedHandleWakesNoLoopAfterwards();
 };
 
@@ -161,6 +162,24 @@ void ChildProcessTest::destroyingStopsTheProgram() {
     }
     QVERIFY(gone(pid));
     QVERIFY(noZombies());
+}
+
+// A program let go finishes its work after its watcher is gone (the removal of a replaced
+// result, when the window closes first).
+void ChildProcessTest::aProgramLetGoOutlivesItsWatcher() {
+    QTemporaryDir dir;
+    const QString done = dir.filePath(QStringLiteral("done"));
+    pid_t pid = -1;
+    {
+        ChildProcess child;
+        QCOMPARE(child.start(script(QStringLiteral("sleep 0.3; touch '%1'").arg(done))), 0);
+        child.letGo();
+        pid = child.pid();
+    }
+    QVERIFY(!gone(pid));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 10000);
+    // This test stands in for the system, which reaps it once this program has ended.
+    QCOMPARE(::waitpid(pid, nullptr, 0), pid);
 }
 
 // A dialog's event loop opened after the program ended must not be woken over and over by the

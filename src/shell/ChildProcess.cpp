@@ -82,7 +82,7 @@ int setUpSignals(posix_spawnattr_t* attributes) {
 ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {}
 
 ChildProcess::~ChildProcess() {
-    if (pid_ > 0 && !hasEnded()) {
+    if (pid_ > 0 && !hasEnded() && !letGo_) {
         sendSignal(SIGKILL);
         // A killed program ends at once, unless the system holds it in an uninterruptible wait.
         const QSignalBlocker quiet(this);

@@ -26,7 +26,8 @@ public:
     };
 
     explicit ChildProcess(QObject* parent = nullptr);
-    // A program still running is stopped (SIGKILL) and reaped: nothing outlives its watcher.
+    // A program still running is stopped (SIGKILL) and reaped: nothing outlives its watcher,
+    // unless it was let go.
     ~ChildProcess() override;
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -41,6 +42,10 @@ public:
     bool hasEnded() const { return ending_ != Ending::Running; }
     Ending ending() const { return ending_; }
     int exitCode() const { return exitCode_; }
+
+    // For work that must be finished even when this program ends first: the watcher's end
+    // leaves the program running, and the system reaps it once this program has ended.
+    void letGo() { letGo_ = true; }
 
     // Asks the program to end (SIGTERM), or makes it (SIGKILL).
     void terminate();
@@ -65,4 +70,5 @@ private:
     std::unique_ptr<QTimer> pollTimer_;
     Ending ending_ = Ending::Running;
     int exitCode_ = 0;
+    bool letGo_ = false;
 };
