@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/AppError.h"
 #include "paths/PathHelpers.h"
 #include "support/FileTree.h"
 
@@ -189,31 +188,19 @@ void PathHelpersTest::existenceAndFolders() {
 }
 
 void PathHelpersTest::deleteFile_data() {
-    QTest::addColumn<bool>("forced");
     // "read-only file": mode 0444 in a folder everyone may write; "locked folder": a file in a
     // folder its user may not write; "folder": the path names a folder.
     QTest::addColumn<QString>("subject");
     QTest::addColumn<bool>("remains");
-    QTest::addColumn<QString>("error");  // what the forced delete reports; the quiet one is silent
-    for (const bool forced : {false, true}) {
-        const char* how = forced ? "forced" : "quiet";
-        const auto report = [forced](const char* text) {
-            return forced ? QString::fromLatin1(text) : QString();
-        };
-        QTest::addRow("%s: read-only file", how) << forced << "read-only file" << false << "";
-        QTest::addRow("%s: file in a locked folder", how)
-            << forced << "locked folder" << true << report("Permission denied");
-        QTest::addRow("%s: missing file", how)
-            << forced << "missing" << false << report("No such file or directory");
-        QTest::addRow("%s: folder", how) << forced << "folder" << true << report("Is a directory");
-    }
+    QTest::newRow("read-only file") << "read-only file" << false;
+    QTest::newRow("file in a locked folder") << "locked folder" << true;
+    QTest::newRow("missing file") << "missing" << false;
+    QTest::newRow("folder") << "folder" << true;
 }
 
 void PathHelpersTest::deleteFile() {
-    QFETCH(bool, forced);
     QFETCH(QString, subject);
     QFETCH(bool, remains);
-    QFETCH(QString, error);
     FileTree tree;
     tree.openToEveryone();
     const bool locked = subject == QLatin1String("locked folder");
@@ -225,20 +212,16 @@ void PathHelpersTest::deleteFile() {
         tree.setMode(QStringLiteral("out/x.aif"), locked ? 0644 : 0444);
     }
     tree.setMode(QStringLiteral("out"), locked ? 0555 : 0777);
-    QString reported;
+    bool removed = false;
     {
         // Root may delete anything: the delete runs with an ordinary user's rights.
         const UnprivilegedFileAccess user;
         if (::geteuid() == 0 && !user.active()) {
             QSKIP("no unprivileged user to delete as");
         }
-        try {
-            forced ? ForceDeleteFile(path) : DeleteFileQuietly(path);
-        } catch (const AppError& failure) {
-            reported = failure.description();
-        }
+        removed = RemoveFile(path);
     }
-    QCOMPARE(reported, error);
+    QCOMPARE(removed, subject == QLatin1String("read-only file"));
     QCOMPARE(PathExists(path), remains);
 }
 

@@ -4,12 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
-
-#include "core/AppError.h"
 
 QByteArray nativePath(const QString& path) {
     // The system call would stop at a NUL and name a shorter, different path.
@@ -44,23 +41,6 @@ std::optional<bool> IsFolder(const QString& path) {
         return std::nullopt;
     }
     return S_ISDIR(info.st_mode);
-}
-
-void DeleteFileQuietly(const QString& path) {
-    QCoreApplication::processEvents();
-    try {
-        ForceDeleteFile(path);
-    } catch (const AppError&) {
-        // Quiet by design: the caller goes on either way.
-    }
-}
-
-void ForceDeleteFile(const QString& path) {
-    // A file's own mode does not guard its deletion, its folder's does: a read-only file goes
-    // like any other, and making the file writable could not help one that stays.
-    if (::unlink(nativePath(path).constData()) != 0) {
-        throw AppError::fromErrno(errno);
-    }
 }
 
 QString CollapseDoubleBackslashes(const QString& path, QChar sep) {

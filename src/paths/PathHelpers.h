@@ -21,11 +21,6 @@ QString FileNameOfPath(const QString& path, QChar sep = kSep);
 QString StripExtension(const QString& name);
 // Whether the path names a folder; no answer when the path cannot be examined.
 std::optional<bool> IsFolder(const QString& path);
-// Deletes a file if it can, read-only ones too; never reports anything.
-void DeleteFileQuietly(const QString& path);
-// Deletes a file, read-only ones too; throws AppError when it cannot (the folder does not let
-// it go, the path is missing or a folder).
-void ForceDeleteFile(const QString& path);
 // Makes every doubled separator single. A leading run of separators becomes one "/" (POSIX has
 // no network prefix), or two "\" for Windows-style network paths.
 QString CollapseDoubleBackslashes(const QString& path, QChar sep = kSep);
@@ -38,7 +33,8 @@ QByteArray nativePath(const QString& path);
 int CreateNewFile(const QString& path);
 // Puts the file `from` in the place of `to` in one step, replacing a file there: 0 or an errno.
 int ReplaceFile(const QString& from, const QString& to);
-// Removes a file without yielding or reporting; false when it could not.
+// Removes a file, read-only ones too (its folder, not its own mode, guards it); false when it
+// could not.
 bool RemoveFile(const QString& path);
 // Gives an existing file a second name (a hard link) in the same file system: 0 or an errno.
 int LinkFile(const QString& existing, const QString& newName);
