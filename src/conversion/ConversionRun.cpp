@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "common/BusyState.h"
@@ -13,6 +12,7 @@
 #include "conversion/ProgressDisplay.h"
 #include "conversion/ResultClaims.h"
 #include "conversion/TemporaryResult.h"
+#include "core/AppError.h"
 #include "paths/FileAttributes.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
@@ -184,8 +184,7 @@ QString ConversionRun::launch(int index) {
         file->converter->start(Converter::CommandLine(converter_, source, file->result.path()));
     if (error != 0) {
         file->result.discard();
-        return QStringLiteral("the converter could not be started (%1)")
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("the converter could not be started (%1)").arg(SystemMessage(error));
     }
     RunningFile* started = file.get();
     connect(started->converter.get(), &ChildProcess::ended, this,

@@ -2,9 +2,9 @@
 
 #include <QRandomGenerator>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 
+#include "core/AppError.h"
 #include "paths/PathHelpers.h"
 #include "shell/BackgroundRemoval.h"
 
@@ -32,10 +32,6 @@ QString hiddenName(QString stem, const QString& kind) {
     return QLatin1Char('.') + stem + tail;
 }
 
-QString systemMessage(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Makes a new hidden name in the folder for the stem with the function (CreateNewFile or a
 // link to an existing file): its path, or empty with the error.
 QString makeHidden(const QString& folder, const QString& stem, const QString& kind,
@@ -61,7 +57,7 @@ QString TemporaryResult::create(const QString& resultPath) {
                        CreateNewFile, &error);
     if (path_.isEmpty()) {
         return QStringLiteral("the result could not be written in %1: %2")
-            .arg(folder, systemMessage(error));
+            .arg(folder, SystemMessage(error));
     }
     return {};
 }
@@ -85,7 +81,7 @@ QString TemporaryResult::commit() {
     if (error != 0) {
         discard();
         return QStringLiteral("the result could not be saved as %1: %2")
-            .arg(resultPath_, systemMessage(error));
+            .arg(resultPath_, SystemMessage(error));
     }
     path_.clear();
     return {};

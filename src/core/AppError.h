@@ -13,3 +13,6 @@ public:
     // The description of the current errno, e.g. "Permission denied".
     static AppError fromErrno(int errorNumber);
 };
+
+// The system's own message for an errno value, e.g. "Permission denied".
+QString SystemMessage(int errorNumber);

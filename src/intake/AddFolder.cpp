@@ -191,12 +191,6 @@ void AddFolderTreeFiles(FileList& list, const QString& folder, const QString& pa
 }
 
 bool HasUnsafeCharacters(const QByteArray& name) {
-    const QString decoded = QFile::decodeName(name);
-    if (QFile::encodeName(decoded) != name) {
-        return true;
-    }
-    return std::any_of(decoded.cbegin(), decoded.cend(), [](QChar character) {
-        const char16_t code = character.unicode();
-        return code < 32 || (code >= 0x7F && code <= 0x9F);
-    });
+    const std::optional<QString> decoded = DecodeExactly(name);
+    return !decoded || std::any_of(decoded->cbegin(), decoded->cend(), IsControlCharacter);
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "paths/PathHelpers.h"
 #include "shell/BoxText.h"
 #include "shell/Dialogs.h"
 
@@ -19,8 +20,7 @@ QString ShownPath(const QByteArray& nativePath) {
 QString ShownPath(const QString& path) {
     QString shown = path;
     for (QChar& character : shown) {
-        const char16_t code = character.unicode();
-        if (code < 32 || (code >= 0x7F && code <= 0x9F)) {
+        if (IsControlCharacter(character)) {
             character = QChar::ReplacementCharacter;
         }
     }

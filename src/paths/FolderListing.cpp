@@ -122,9 +122,8 @@ FileListing ListFolderFiles(const QString& folder, const QString& pattern) {
                 continue;
             }
         }
-        QString decoded = QFile::decodeName(name);
-        if (QFile::encodeName(decoded) == QByteArrayView(name)) {
-            listing.names.append(std::move(decoded));
+        if (std::optional<QString> decoded = DecodeExactly(name)) {
+            listing.names.append(std::move(*decoded));
         } else {
             listing.undecodable.append(QByteArray(name));
         }

@@ -16,6 +16,19 @@ QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
 }
 
+std::optional<QString> DecodeExactly(QByteArrayView bytes) {
+    QString decoded = QFile::decodeName(bytes.toByteArray());
+    if (QFile::encodeName(decoded) != bytes) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+bool IsControlCharacter(QChar character) {
+    const char16_t code = character.unicode();
+    return code < 32 || (code >= 0x7F && code <= 0x9F);
+}
+
 bool PathExists(const QString& path) {
     struct stat info {};
     return !path.isEmpty() && ::stat(nativePath(path).constData(), &info) == 0;

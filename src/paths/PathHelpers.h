@@ -27,6 +27,11 @@ QString CollapseDoubleBackslashes(const QString& path, QChar sep = kSep);
 
 // The bytes the file system gets for a path; empty (naming nothing) for a path with a NUL.
 QByteArray nativePath(const QString& path);
+// The text of a name or path the file system gives as bytes, or none when that text would not
+// turn back into the same bytes (not valid UTF-8): such a text names nothing on disk.
+std::optional<QString> DecodeExactly(QByteArrayView bytes);
+// Codes below 32 and U+007F to U+009F: they have no place in a name shown to the user.
+bool IsControlCharacter(QChar character);
 
 // Creates a new, empty file that no one else can have created: 0, or the errno of the failure
 // (EEXIST when the name is taken). It gets the usual mode for new files (0666 less the umask).
