@@ -3,7 +3,8 @@
 set -euo pipefail
 
 # What building and running the program needs.
-RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev sox libsox-fmt-all fonts-liberation)
+RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libtag1-dev libsndfile1-dev sox libsox-fmt-all
+    fonts-liberation)
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils lintian appstream procps util-linux time
     exfat-fuse exfatprogs)

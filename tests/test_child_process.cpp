@@ -173,7 +173,7 @@ void ChildProcessTest::aProgramLetGoOutlivesItsWatcher() {
     {
         ChildProcess child;
         QCOMPARE(child.start(script(QStringLiteral("sleep 0.3; touch '%1'").arg(done))), 0);
-        child.letGo();
+        child.outliveThisProgram();
         pid = child.pid();
     }
     QVERIFY(!gone(pid));

@@ -83,8 +83,12 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
-QString notConverted(const QStringList& lines) {
-    return QStringLiteral("Done.\r\n\r\n") +
+// The "Done." box of a run of total rows in which the rows of these lines failed.
+QString notConverted(const QStringList& lines, qsizetype total) {
+    return QStringLiteral("Done. %1 of %2 files converted, %3 failed\r\n\r\n")
+               .arg(total - lines.size())
+               .arg(total)
+               .arg(lines.size()) +
            (lines.size() == 1 ? QStringLiteral("1 file was not converted:")
                               : QStringLiteral("%1 files were not converted:").arg(lines.size())) +
            QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
@@ -144,7 +148,7 @@ private slots:
     void refusals_data();
     void refusals();
     void besideOptionIgnoresTheFolderText();
-    void neitherOptionConvertsNothingAndSaysSo();
+    void neitherOptionIsRefused();
     void badInputIsReportedAndTheRestConverts();
     void collisions_data();
     void collisions();
@@ -374,9 +378,9 @@ void ConversionTest::besideOptionIgnoresTheFolderText() {
     QVERIFY(IsExistingFile(dir.filePath(QStringLiteral("a.aif"))));
 }
 
-// The settings can leave both options cleared; with an existing folder text the run is
-// accepted, and each row is reported instead of going anywhere.
-void ConversionTest::neitherOptionConvertsNothingAndSaysSo() {
+// The settings can leave both options cleared: Start is refused with one box, and nothing is
+// converted anywhere.
+void ConversionTest::neitherOptionIsRefused() {
     QTemporaryDir dir;
     FormFixture f;
     const QString a = makeWav(dir.path(), QStringLiteral("a.wav"));
@@ -384,10 +388,13 @@ void ConversionTest::neitherOptionConvertsNothingAndSaysSo() {
     f->Text1->setText(dir.path());
     OutputDestination::setOptionSelected(f->Option1, false);
     OutputDestination::setOptionSelected(f->Option2, false);
-    QVERIFY(convert(f.form()));
-    QCOMPARE(
-        messageTexts(f.dialogs()),
-        QStringList{notConverted({a + QStringLiteral(": no place for the results is chosen")})});
+    clickStart(f.form());
+    QCOMPARE(messageTexts(f.dialogs()),
+             QStringList{QStringLiteral(
+                 "No place for the results is chosen. Please select \"Save results to this "
+                 "folder:\" or \"Save results in folder of original file\".")});
+    QVERIFY(!f->conversionRun().IsConverting());
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("Start Converting"));
     QVERIFY(!PathExists(dir.filePath(QStringLiteral("a.aif"))));
 }
 
@@ -413,14 +420,17 @@ void ConversionTest::badInputIsReportedAndTheRestConverts() {
     const QStringList boxes = messageTexts(f.dialogs());
     QCOMPARE(boxes.size(), 1);
     const QString cannotOpen = QStringLiteral("FAIL formats: can't open input file `%1': ");
-    QCOMPARE(boxes.first(),
-             notConverted({rows.empty + QStringLiteral(": ") + cannotOpen.arg(rows.empty) +
-                               QStringLiteral("WAVE: RIFF header not found"),
-                           rows.text + QStringLiteral(": ") + cannotOpen.arg(rows.text) +
-                               QStringLiteral("WAVE: RIFF header not found"),
-                           rows.deleted + QStringLiteral(": no longer a readable file")}) +
-                 QStringLiteral("\r\n\r\n1 file was converted with a warning:\r\n") +
-                 rows.truncated + QStringLiteral(": WARN wav: Premature EOF on .wav input file"));
+    QCOMPARE(
+        boxes.first(),
+        notConverted({rows.empty + QStringLiteral(": ") + cannotOpen.arg(rows.empty) +
+                          QStringLiteral("WAVE: RIFF header not found"),
+                      rows.text + QStringLiteral(": ") + cannotOpen.arg(rows.text) +
+                          QStringLiteral("WAVE: RIFF header not found"),
+                      rows.deleted + QStringLiteral(": no longer a readable file")},
+                     listed.size())
+                .replace(QStringLiteral("3 failed"), QStringLiteral("3 failed, 1 with warnings")) +
+            QStringLiteral("\r\n\r\n1 file was converted with a warning:\r\n") + rows.truncated +
+            QStringLiteral(": WARN wav: Premature EOF on .wav input file"));
     for (const QString& path : rows.good) {
         verifySameSound(aifOf(path), path);
     }
@@ -539,7 +549,10 @@ CollisionCase arrangeCollision(const QString& layout, const QString& root, bool 
         c.refused = {songWav + inList + songAif, songAif + inList + songAif};
     } else if (layout == QLatin1String("other hard link")) {
         const QString kept = b + QStringLiteral("/kept.aif");
-        LinkFile(songAif, kept);
+        if (::link(QFile::encodeName(songAif).constData(), QFile::encodeName(kept).constData()) !=
+            0) {
+            qWarning("cannot make a hard link");
+        }
         c.rows = {songWav, kept, other};
         c.refused = {songWav + inList + kept, kept + inList + kept};
     } else if (layout == QLatin1String("other symlink")) {
@@ -626,7 +639,8 @@ void ConversionTest::collisions() {
     }
     QVERIFY(convert(f.form()));
     QCOMPARE(messageTexts(f.dialogs()),
-             QStringList{c.refused.isEmpty() ? QStringLiteral("Done.") : notConverted(c.refused)});
+             QStringList{c.refused.isEmpty() ? QStringLiteral("Done.")
+                                             : notConverted(c.refused, c.rows.size())});
     for (const QString& path : c.untouched) {
         QCOMPARE(fileHash(path), before[path]);
     }
@@ -643,27 +657,30 @@ void ConversionTest::collisions() {
 void ConversionTest::resultChecks_data() {
     QTest::addColumn<QByteArray>("script");  // %1: a whole AIFF to start from
     QTest::addColumn<QString>("reason");
-    const QByteArray copy = "cp '%1' \"$3\"\n";
+    const QByteArray copy = "cp '%1' \"$5\"\n";
     QTest::newRow("FAIL said, exit 0")
         << copy +
-               "echo \"$0 FAIL sox: \\`$3' error writing output file: No space left on "
+               "echo \"$0 FAIL sox: \\`$5' error writing output file: No space left on "
                "device\" >&2\nexit 0\n"
         << "FAIL sox: `%2' error writing output file: No space left on device";
     QTest::newRow("over 4 GB, the header says less")
-        << copy + "truncate -s 4400000000 \"$3\"\n"
+        << copy + "truncate -s 4400000000 \"$5\"\n"
         << "the result is larger than an AIFF file can describe (4 GB)";
-    QTest::newRow("cut short") << copy + "truncate -s 300 \"$3\"\n"
+    QTest::newRow("cut short") << copy + "truncate -s 300 \"$5\"\n"
                                << "the result is not a whole AIFF file";
     QTest::newRow("frames announced but missing")
         << copy +
-               "at=$(grep -boa COMM \"$3\" | head -n 1 | cut -d: -f1)\n"
-               "printf '\\177\\377' | dd of=\"$3\" bs=1 seek=$((at + 10)) conv=notrunc "
+               "at=$(grep -boa COMM \"$5\" | head -n 1 | cut -d: -f1)\n"
+               "printf '\\177\\377' | dd of=\"$5\" bs=1 seek=$((at + 10)) conv=notrunc "
                "2>/dev/null\n"
         << "the result is not a whole AIFF file";
-    QTest::newRow("not an AIFF") << QByteArray("echo 'RIFF, not FORM' > \"$3\"\n")
+    QTest::newRow("not an AIFF") << QByteArray("echo 'RIFF, not FORM' > \"$5\"\n")
                                  << "the result is not an AIFF file";
     QTest::newRow("nothing written")
         << QByteArray("exit 0\n") << "the converter made no output file";
+    // An AIFF half as long as the source (which has 1,600 sample frames).
+    QTest::newRow("fewer sample frames than the source")
+        << copy << "the result holds 800 of the source's 1,600 sample frames";
 }
 
 // A result counts as converted only when it is a whole AIFF and the converter said no FAIL,
@@ -682,20 +699,11 @@ void ConversionTest::resultChecks() {
     f->fileList().AppendFileRow(source);
     QVERIFY(convert(f.form()));
     const QString box = messageTexts(f.dialogs()).value(0);
-    const QString prefix = notConverted({source + QStringLiteral(": ")});
+    const QString prefix = notConverted({source + QStringLiteral(": ")}, 1);
     QVERIFY2(box.startsWith(prefix), qPrintable(box));
     QString said = box.mid(prefix.size());
-    if (reason.contains(QLatin1String("%2"))) {
-        // The converter named its temporary result: hidden, unique, in the result's folder.
-        const QRegularExpression named(QStringLiteral("`(.*)'"));
-        const QString temporary = named.match(said).captured(1);
-        QVERIFY2(QRegularExpression(QStringLiteral("^%1/\\.x\\.part-[A-Za-z0-9]{6}\\.aif$")
-                                        .arg(QRegularExpression::escape(dir.path())))
-                     .match(temporary)
-                     .hasMatch(),
-                 qPrintable(temporary));
-        reason = reason.arg(temporary);
-    }
+    // The converter's message names the result by its own name, not the hidden one it wrote.
+    reason = reason.arg(dir.filePath(QStringLiteral("x.aif")));
     QCOMPARE(said, reason);
     QFile kept(earlier);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -729,7 +737,7 @@ void ConversionTest::fullDisk() {
     ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
     QVERIFY(ended);
     const QString box = messageTexts(f.dialogs()).value(0);
-    QVERIFY2(box.startsWith(notConverted({big + QStringLiteral(": FAIL")})), qPrintable(box));
+    QVERIFY2(box.startsWith(notConverted({big + QStringLiteral(": FAIL")}, 2)), qPrintable(box));
     QVERIFY2(box.contains(QStringLiteral("No space left on device")), qPrintable(box));
     QVERIFY(!box.contains(Converter::Find()));
     // The small file fits once the big one's unfinished result is gone.
@@ -749,11 +757,11 @@ void ConversionTest::converterFailures_data() {
         << QByteArray("#!/bin/sh\necho \"$0 FAIL formats: broken\" >&2\nexit 2\n") << false
         << "FAIL formats: broken";
     QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -KILL $$\n") << false
-                            << "the converter ended with code 137";
+                            << "the converter was ended by a signal (Killed)";
     // The system reaps the converter itself: that it failed cannot be seen, nor that it did
     // not, so even a whole result does not count.
     QTest::newRow("status lost, SIGCHLD ignored")
-        << QByteArray("#!/bin/sh\ncp \"$(dirname \"$0\")/whole.aif\" \"$3\"\nexit 1\n") << true
+        << QByteArray("#!/bin/sh\ncp \"$(dirname \"$0\")/whole.aif\" \"$5\"\nexit 1\n") << true
         << "the converter's result could not be read";
 }
 
@@ -781,7 +789,7 @@ void ConversionTest::converterFailures() {
     QVERIFY(ended);
     QCOMPARE(messageTexts(f.dialogs()),
              QStringList{notConverted(
-                 {a + QStringLiteral(": ") + reason, b + QStringLiteral(": ") + reason})});
+                 {a + QStringLiteral(": ") + reason, b + QStringLiteral(": ") + reason}, 2)});
     QCOMPARE(f.dialogs().messages().first().icon, MsgIcon::Warning);
     QCOMPARE(fileHash(a), before);
     QVERIFY(!PathExists(aifOf(a)));
@@ -815,23 +823,24 @@ void ConversionTest::sourceNoLongerAFile() {
     f->fileList().AppendFileRow(changed);
     f->fileList().AppendFileRow(after);
     QVERIFY(convert(f.form()));
-    QCOMPARE(messageTexts(f.dialogs()),
-             QStringList{notConverted({changed + QStringLiteral(": no longer a readable file")})});
+    QCOMPARE(
+        messageTexts(f.dialogs()),
+        QStringList{notConverted({changed + QStringLiteral(": no longer a readable file")}, 2)});
     verifySameSound(aifOf(after), after);
     QVERIFY(!PathExists(aifOf(changed)));
 }
 
 namespace {
 
-// A stand-in that logs each source's name, then waits for the gate file before it hands over
-// a whole result.
-QByteArray gatedConverter(const QString& log, const QString& gate, const QString& whole) {
+// A stand-in that logs each source's name, then waits for the gate file before the real sox
+// converts it.
+QByteArray gatedConverter(const QString& log, const QString& gate, const QString& sox) {
     return QStringLiteral(
                "#!/bin/sh\n"
                "basename \"$2\" >> '%1'\n"
                "while [ ! -e '%2' ]; do sleep 0.01; done\n"
-               "cp '%3' \"$3\"\n")
-        .arg(log, gate, whole)
+               "'%3' \"$2\" \"$5\"\n")
+        .arg(log, gate, sox)
         .toUtf8();
 }
 
@@ -848,7 +857,6 @@ QStringList logLines(const QString& log) {
 // the run ends, even when a folder walk ends during it.
 void ConversionTest::theListAtStartIsConverted() {
     QTemporaryDir dir;
-    const QString whole = makeAiff(dir.path(), QStringLiteral("whole.aif"));
     const QString log = dir.filePath(QStringLiteral("log"));
     const QString gate = dir.filePath(QStringLiteral("gate"));
     QDir(dir.path()).mkpath(QStringLiteral("walked"));
@@ -858,7 +866,7 @@ void ConversionTest::theListAtStartIsConverted() {
     for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
         rows << makeWav(dir.path(), QLatin1String(name));
     }
-    StandInConverter converter(gatedConverter(log, gate, whole));
+    StandInConverter converter(gatedConverter(log, gate, realSox()));
     FormFixture f;
     setParallel(1);
     chooseBeside(f.form());
@@ -918,14 +926,14 @@ void ConversionTest::stopInTheMiddle() {
     StandInConverter converter(QStringLiteral("#!/bin/sh\n"
                                               "echo $$ >> '%1'\n"
                                               "case $(basename \"$2\") in\n"
-                                              "  quick*) cp '%2' \"$3\"; exit 0;;\n"
+                                              "  quick*) '%4' \"$2\" \"$5\"; exit 0;;\n"
                                               "esac\n"
-                                              "echo partial > \"$3\"\n"
-                                              "out=\"$3\"\n"
+                                              "echo partial > \"$5\"\n"
+                                              "out=\"$5\"\n"
                                               "endShort() { cp '%2' \"$out\"; exit 0; }\n"
                                               "%3\n"
                                               "while :; do sleep 0.05; done\n")
-                                   .arg(pids, whole, onTerm)
+                                   .arg(pids, whole, onTerm, realSox())
                                    .toUtf8());
     FormFixture f;
     setParallel(2);
@@ -944,7 +952,7 @@ void ConversionTest::stopInTheMiddle() {
     QTest::mouseClick(f->PushButton2, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
     QCOMPARE(messageTexts(f.dialogs()),
-             QStringList{QStringLiteral("Done.\r\n\r\nStopped: 2 of 5 files converted.")});
+             QStringList{QStringLiteral("Done. Stopped: 2 of 5 files converted.")});
     QCOMPARE(logLines(pids).size(), 4);  // slow5 never started
     for (const QString& pid : logLines(pids)) {
         QVERIFY2(::kill(pid.toInt(), 0) != 0, qPrintable(pid));
@@ -964,7 +972,7 @@ void ConversionTest::boxOpenDuringARun() {
     QTemporaryDir dir;
     const QString whole = makeAiff(dir.path(), QStringLiteral("whole.aif"));
     StandInConverter converter(
-        QStringLiteral("#!/bin/sh\nsleep 0.2\ncp '%1' \"$3\"\n").arg(whole).toUtf8());
+        QStringLiteral("#!/bin/sh\nsleep 0.2\n'%1' \"$2\" \"$5\"\n").arg(realSox()).toUtf8());
     FormFixture f;
     setParallel(1);
     chooseBeside(f.form());
@@ -997,6 +1005,8 @@ void ConversionTest::boxOpenDuringARun() {
     QCOMPARE(f.dialogs().boxes.last().text, QStringLiteral("Done."));
 }
 
+// However many files fail, the box names the first few and counts the rest, and its details
+// name every one with its reason.
 void ConversionTest::manyFailuresAreCounted() {
     QTemporaryDir dir;
     FormFixture f;
@@ -1005,11 +1015,19 @@ void ConversionTest::manyFailuresAreCounted() {
         f->fileList().AppendFileRow(dir.filePath(QStringLiteral("missing%1.wav").arg(i)));
     }
     QVERIFY(convert(f.form()));
-    const QString report = messageTexts(f.dialogs()).value(0);
-    QVERIFY(report.startsWith(QStringLiteral("Done.\r\n\r\n23 files were not converted:")));
-    QVERIFY(report.contains(QStringLiteral("missing20.wav: no longer a readable file")));
-    QVERIFY(!report.contains(QStringLiteral("missing21.wav")));
-    QVERIFY(report.endsWith(QStringLiteral("\r\nand 3 more")));
+    const ScriptedDialogs::Box box = f.dialogs().messages().value(0);
+    QVERIFY(box.text.startsWith(QStringLiteral(
+        "Done. 0 of 23 files converted, 23 failed\r\n\r\n23 files were not converted:")));
+    QVERIFY(box.text.contains(QStringLiteral("missing5.wav: no longer a readable file")));
+    QVERIFY(!box.text.contains(QStringLiteral("missing6.wav")));
+    QVERIFY(box.text.endsWith(QStringLiteral("\r\nand 18 more")));
+    const QStringList details = box.details.split(QStringLiteral("\r\n"));
+    QCOMPARE(details.size(), 24);
+    QCOMPARE(details.first(), QStringLiteral("23 files were not converted:"));
+    for (int i = 1; i <= 23; ++i) {
+        QCOMPARE(details[i],
+                 dir.filePath(QStringLiteral("missing%1.wav: no longer a readable file").arg(i)));
+    }
 }
 
 namespace {
@@ -1074,7 +1092,8 @@ void ConversionTest::unwritableOutputFolder() {
                   dir.filePath(QStringLiteral("config")), user);
     QCOMPARE(boxes, notConverted({locked + QStringLiteral(": the result could not be written in ") +
                                   dir.filePath(QStringLiteral("locked/")) +
-                                  QStringLiteral(": Permission denied")})
+                                  QStringLiteral(": Permission denied")},
+                                 2)
                             .replace(QLatin1Char('\n'), QLatin1String("\\n")) +
                         QLatin1Char('\n'));
     verifySameSound(aifOf(open), open);
@@ -1090,7 +1109,7 @@ void ConversionTest::closingDuringARunStopsTheConverters() {
     const QString pids = dir.filePath(QStringLiteral("pids"));
     StandInConverter converter(QStringLiteral("#!/bin/sh\n"
                                               "echo $$ >> '%1'\n"
-                                              "echo partial > \"$3\"\n"
+                                              "echo partial > \"$5\"\n"
                                               "while :; do sleep 0.05; done\n")
                                    .arg(pids)
                                    .toUtf8());

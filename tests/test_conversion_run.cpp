@@ -199,7 +199,7 @@ void ConversionRunTest::severalAtOnceInListOrder() {
                                               "sleep 0.3\n"
                                               "echo \"end $name $(date +%%s%%N)\" >> '%1'\n"
                                               "case $name in bad*) exit 2;; esac\n"
-                                              "cp '%2' \"$3\"\n")
+                                              "cp '%2' \"$5\"\n")
                                    .arg(log, templateFile)
                                    .toUtf8());
     const QStringList names = {"a.wav", "b.wav", "bad.wav", "c.wav", "d.wav",
@@ -219,7 +219,8 @@ void ConversionRunTest::severalAtOnceInListOrder() {
         }
     }
     QCOMPARE(started, names);
-    QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done.\r\n\r\n1 file was not converted:\r\n") +
+    QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done. 8 of 9 files converted, 1 failed\r\n\r\n"
+                                                   "1 file was not converted:\r\n") +
                                     dir.filePath(QStringLiteral("bad.wav")) +
                                     QStringLiteral(": the converter ended with code 2")});
     for (const QString& name : names) {
@@ -244,7 +245,7 @@ void ConversionRunTest::progressPerFile() {
     QTemporaryDir dir;
     const QString templateFile = makeTemplate(dir.path());
     StandInConverter converter(
-        QStringLiteral("#!/bin/sh\ncp '%1' \"$3\"\n").arg(templateFile).toUtf8());
+        QStringLiteral("#!/bin/sh\ncp '%1' \"$5\"\n").arg(templateFile).toUtf8());
     RunFixture f(1);
     f.choice.besideOption = true;
     QStringList expected;
@@ -267,7 +268,7 @@ void ConversionRunTest::outputChoiceIsReadForEachFile() {
     QDir(dir.path()).mkpath(QStringLiteral("second"));
     const QString templateFile = makeTemplate(dir.path());
     StandInConverter converter(
-        QStringLiteral("#!/bin/sh\ncp '%1' \"$3\"\n").arg(templateFile).toUtf8());
+        QStringLiteral("#!/bin/sh\ncp '%1' \"$5\"\n").arg(templateFile).toUtf8());
     RunFixture f(1);
     for (const QString& source : makeSources(dir.path(), {"a.wav", "b.wav", "c.wav"})) {
         f.list.AppendFileRow(source);
@@ -332,7 +333,7 @@ void ConversionRunTest::noticeOfALongFile() {
     const QString templateFile = makeTemplate(dir.path());
     const QString stop = dir.filePath(QStringLiteral("stop"));
     StandInConverter converter(
-        QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.005; done\ncp '%2' \"$3\"\n")
+        QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.005; done\ncp '%2' \"$5\"\n")
             .arg(stop, templateFile)
             .toUtf8());
     RunFixture f(1);
@@ -368,7 +369,7 @@ void ConversionRunTest::noticeCountsTheLongestRunningFile() {
                        "  q.wav) sleep 0.3;;\n"
                        "  *) while [ ! -e \"$2.stop\" ]; do sleep 0.005; done;;\n"
                        "esac\n"
-                       "cp '%1' \"$3\"\n")
+                       "cp '%1' \"$5\"\n")
             .arg(templateFile)
             .toUtf8());
     RunFixture f(2);

@@ -36,8 +36,14 @@ std::optional<ChunkHeader> readChunkHeader(QFile& file, qint64 offset) {
     return ChunkHeader{QByteArray(bytes->data(), 4), qFromBigEndian<quint32>(bytes->data() + 4)};
 }
 
-// The sound data a COMM chunk announces, in bytes (uncompressed AIFF only).
-std::optional<qint64> announcedSoundBytes(QFile& file, qint64 commData, qint64 commSize) {
+// What a COMM chunk announces: its sample frames, and their sound data in bytes (uncompressed
+// AIFF only).
+struct Announced {
+    qint64 frames = 0;
+    qint64 soundBytes = 0;
+};
+
+std::optional<Announced> readAnnounced(QFile& file, qint64 commData, qint64 commSize) {
     const std::optional<std::array<char, 8>> bytes =
         commSize < 8 ? std::nullopt : readEight(file, commData);
     if (!bytes) {
@@ -46,49 +52,51 @@ std::optional<qint64> announcedSoundBytes(QFile& file, qint64 commData, qint64 c
     const qint64 channels = qFromBigEndian<quint16>(bytes->data());
     const qint64 frames = qFromBigEndian<quint32>(bytes->data() + 2);
     const qint64 bits = qFromBigEndian<quint16>(bytes->data() + 6);
-    return frames * channels * ((bits + 7) / 8);
+    return Announced{frames, frames * channels * ((bits + 7) / 8)};
 }
 
 }  // namespace
 
-QString AiffProblem(const QString& path) {
+AiffCheck CheckAiff(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("the result could not be read back (%1)").arg(file.errorString());
+        return {QStringLiteral("the result could not be read back (%1)").arg(file.errorString()),
+                0};
     }
     const qint64 size = file.size();
     std::array<char, 12> head{};
     const QByteArrayView form(head.data(), 4);
     const QByteArrayView type(head.data() + 8, 4);
     if (file.read(head.data(), 12) != 12 || form != "FORM" || (type != "AIFF" && type != "AIFC")) {
-        return kNotAiff;
+        return {kNotAiff, 0};
     }
     if (size - 8 > kLargestForm) {
-        return kTooLarge;
+        return {kTooLarge, 0};
     }
     const qint64 end = qint64(qFromBigEndian<quint32>(head.data() + 4)) + 8;
     if (end != size) {
-        return kNotWhole;
+        return {kNotWhole, 0};
     }
     const bool compressed = type == "AIFC";
-    std::optional<qint64> announced;
+    std::optional<Announced> announced;
     std::optional<qint64> soundBytes;
     for (qint64 offset = 12; offset < end;) {
         const std::optional<ChunkHeader> chunk = readChunkHeader(file, offset);
         const qint64 data = offset + 8;
         // The pad byte after odd-sized data may be missing at the very end.
         if (!chunk || data + chunk->size > end) {
-            return kNotWhole;
+            return {kNotWhole, 0};
         }
         if (chunk->id == "COMM") {
-            announced = announcedSoundBytes(file, data, chunk->size);
+            announced = readAnnounced(file, data, chunk->size);
         } else if (chunk->id == "SSND") {
             soundBytes = chunk->size - 8;  // after its offset and block size fields
         }
         offset = data + chunk->size + (chunk->size & 1);
     }
-    if (!announced || !soundBytes || *soundBytes < 0 || (!compressed && *soundBytes < *announced)) {
-        return kNotWhole;
+    if (!announced || !soundBytes || *soundBytes < 0 ||
+        (!compressed && *soundBytes < announced->soundBytes)) {
+        return {kNotWhole, 0};
     }
-    return {};
+    return {{}, announced->frames};
 }

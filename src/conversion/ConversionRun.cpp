@@ -1,6 +1,8 @@
 #include "conversion/ConversionRun.h"
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <algorithm>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "conversion/LongWaitNotice.h"
 #include "conversion/ProgressDisplay.h"
 #include "conversion/ResultClaims.h"
+#include "conversion/ResultFinishing.h"
+#include "conversion/ResultJournal.h"
 #include "conversion/TemporaryResult.h"
 #include "core/AppError.h"
 #include "paths/FileAttributes.h"
@@ -40,6 +44,9 @@ struct ConversionRun::RunningFile {
     std::unique_ptr<ChildProcess> converter;
     int polls = 0;
     bool stopped = false;  // the user stopped the run while it ran
+    ConverterVerdict verdict;
+    FinishedResult finished;
+    QFutureWatcher<void> finishing;
 };
 
 ConversionRun::ConversionRun(FileList& list, BusyState& busy, ProgressDisplay& progress,
@@ -89,8 +96,9 @@ void ConversionRun::start() {
         rows_ << list_.rowText(row);
     }
     claims_ = std::make_unique<ResultClaims>(rows_);
-    report_ = FailureReport();
+    report_ = RunReport();
     parallel_ = Converter::ParallelConversions();
+    finishers_.setMaxThreadCount(parallel_);
     next_ = 0;
     converted_ = 0;
     noticeShown_ = false;
@@ -108,9 +116,21 @@ bool ConversionRun::refused() {
         trap(102, [] { MsgBox(QStringLiteral("No files added.")); });
         return true;
     }
+    OutputChoice choice;
+    trap(104, [&] { choice = outputChoice_(); });
+    // Settings that could not be read can leave both options cleared: one refusal says so,
+    // instead of every file failing for want of a place.
+    if (!choice.folderOption && !choice.besideOption) {
+        trap(104, [] {
+            MsgBox(
+                QStringLiteral("No place for the results is chosen. Please select \"Save results "
+                               "to this folder:\" or \"Save results in folder of original "
+                               "file\"."));
+        });
+        return true;
+    }
     bool destinationKnown = false;
     trap(104, [&] {
-        const OutputChoice choice = outputChoice_();
         destinationKnown = IsFolder(choice.folderText).value_or(false) || choice.besideOption;
     });
     if (!destinationKnown) {
@@ -134,7 +154,7 @@ void ConversionRun::startMore() {
            next_ < rows_.size()) {
         startFile(next_++);
     }
-    if (running_.empty() &&
+    if (running_.empty() && finishing_.empty() &&
         (phase_ == Phase::Stopping || (phase_ == Phase::Converting && next_ >= rows_.size()))) {
         finish();
     }
@@ -151,7 +171,7 @@ void ConversionRun::startFile(int index) {
         noticeShown_ = false;
     });
     if (const QString reason = launch(index); !reason.isEmpty()) {
-        report_.add(index, source, reason);
+        report_.addFailure(index, source, reason);
     }
 }
 
@@ -202,16 +222,19 @@ void ConversionRun::fileEnded(RunningFile* file) {
     const bool wasLongest = found == running_.begin();
     std::unique_ptr<RunningFile> ended = std::move(*found);
     running_.erase(found);
+    // This runs inside the converter's own signal: it goes once the signal has returned.
+    ChildProcess* converter = ended->converter.release();
+    converter->deleteLater();
 
     if (ended->stopped) {
         // Asked to end, sox closes a short but well-formed result and exits 0: whatever it
-        // says, a file the user stopped is not converted, and it did not fail either.
-        ended->result.discard();
+        // says, a file the user stopped is not converted, and it did not fail either. Its
+        // unfinished result goes with it.
     } else {
-        settle(*ended);
+        ended->verdict = JudgeConversion(*converter, converter_, ended->result.path(),
+                                         ended->result.resultPath());
+        settle(std::move(ended));
     }
-    // This runs inside the converter's own signal: it goes once the signal has returned.
-    ended->converter.release()->deleteLater();
 
     if (wasLongest && noticeShown_) {
         progress_.setProgressText(shownText_);
@@ -220,20 +243,44 @@ void ConversionRun::fileEnded(RunningFile* file) {
     startMore();
 }
 
-void ConversionRun::settle(RunningFile& file) {
-    const ConverterVerdict verdict =
-        JudgeConversion(*file.converter, converter_, file.result.path());
-    if (!verdict.failure.isEmpty()) {
-        file.result.discard();
-        report_.add(file.index, file.source, verdict.failure);
-    } else if (const QString problem = file.result.commit(); !problem.isEmpty()) {
-        report_.add(file.index, file.source, problem);
+void ConversionRun::settle(std::unique_ptr<RunningFile> file) {
+    if (file->verdict.failure.isEmpty()) {
+        finishOnWorker(std::move(file));
+        return;
+    }
+    const QString& result = file->result.resultPath();
+    report_.addFailure(
+        file->index, file->source,
+        IsFolder(FolderOfPath(result)).value_or(false) ? file->verdict.failure : kOutputFolderGone);
+}
+
+void ConversionRun::finishOnWorker(std::unique_ptr<RunningFile> file) {
+    RunningFile* finishing = file.get();
+    connect(&finishing->finishing, &QFutureWatcher<void>::finished, this,
+            [this, finishing] { finished(finishing); });
+    finishing_.push_back(std::move(file));
+    // The worker alone touches the file's result until it is done.
+    finishing->finishing.setFuture(QtConcurrent::run(&finishers_, [finishing] {
+        finishing->finished = FinishResult(finishing->result, finishing->source);
+    }));
+}
+
+void ConversionRun::finished(RunningFile* file) {
+    const auto found = std::find_if(finishing_.begin(), finishing_.end(),
+                                    [file](const auto& entry) { return entry.get() == file; });
+    if (found == finishing_.end()) {
+        return;
+    }
+    const std::unique_ptr<RunningFile> done = std::move(*found);
+    finishing_.erase(found);
+    if (!done->finished.failure.isEmpty()) {
+        report_.addFailure(done->index, done->source, done->finished.failure);
     } else {
         ++converted_;
-        if (!verdict.warning.isEmpty()) {
-            report_.addWarning(file.index, file.source, verdict.warning);
-        }
+        report_.addWarnings(done->index, done->source,
+                            done->verdict.warnings + done->finished.warnings);
     }
+    startMore();
 }
 
 void ConversionRun::poll() {
@@ -279,7 +326,7 @@ void ConversionRun::stop() {
         file->converter->terminate();
     }
     if (running_.empty()) {
-        finish();
+        startMore();
     } else {
         graceTimer_.start(kStopGraceMs);
     }
@@ -294,14 +341,14 @@ void ConversionRun::finish() {
     trap(134, [&] { busy_.endBusy(); });
     trap(136, [&] { progress_.setProgressValue(0); });
     trap(138, [&] { progress_.setProgressText(kIdleProgressText); });
-    const QString text = report_.doneText(
-        stopped
-            ? QStringLiteral("Stopped: %1 of %2 files converted.").arg(converted_).arg(rows_.size())
-            : QString());
+    ResultJournal::close();
+    const int total = static_cast<int>(rows_.size());
+    const QString text = report_.boxText(converted_, total, stopped);
+    const QString details = report_.details();
     const MsgIcon icon = report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning;
     // Files went on converting behind any box the user opened; the "Done." comes after it.
-    WhenNoBoxIsOpen(this, [this, text, icon] {
-        runTrap()(140, [&] { MsgBox(text, MsgButtons::Ok, icon); });
+    WhenNoBoxIsOpen(this, [this, text, details, icon] {
+        runTrap()(140, [&] { MsgBox(text, MsgButtons::Ok, icon, QString(), details); });
         phase_ = Phase::Idle;
         claims_.reset();
         rows_.clear();
@@ -337,4 +384,8 @@ void ConversionRun::stopConverters() {
         file->result.discard();
     }
     running_.clear();
+    // A result being finished takes its place or goes within moments; none is left half done.
+    finishers_.waitForDone();
+    finishing_.clear();
+    ResultJournal::close();
 }

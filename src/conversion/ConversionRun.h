@@ -2,13 +2,14 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <list>
 #include <memory>
 
-#include "conversion/FailureReport.h"
 #include "conversion/OutputPath.h"
+#include "conversion/RunReport.h"
 
 class BusyState;
 class FileList;
@@ -30,8 +31,9 @@ public:
 
     // The button: starts a run, or stops the one under way.
     void PushButton2_Click();
-    // Refuses (with a box) an empty list, a missing folder or a missing converter; otherwise
-    // starts converting. Does nothing while a run is under way.
+    // Refuses (with a box) an empty list, a choice of neither place for the results, a missing
+    // folder or a missing converter; otherwise starts converting. Does nothing while a run is under
+    // way.
     void start();
     // Starts no further file, stops the running converters and ends with the usual box, which
     // says how many files were converted.
@@ -63,8 +65,11 @@ private:
     // Works out the file's result and starts its converter: the empty text, or why not.
     QString launch(int index);
     void fileEnded(RunningFile* file);
-    // Keeps the result of a converter that ended by itself, or lists why it failed.
-    void settle(RunningFile& file);
+    // Judges a converter that ended by itself; a file it converted goes on to be finished.
+    void settle(std::unique_ptr<RunningFile> file);
+    // Its result checked, tagged and in its place, away from the window.
+    void finishOnWorker(std::unique_ptr<RunningFile> file);
+    void finished(RunningFile* file);
     void poll();
     void finish();
     void stopConverters();
@@ -81,11 +86,13 @@ private:
     int next_ = 0;
     int converted_ = 0;
     std::unique_ptr<ResultClaims> claims_;
-    FailureReport report_;
-    std::list<std::unique_ptr<RunningFile>> running_;  // in the order they started
-    QString shownText_;                                // the text of the file started last
+    RunReport report_;
+    std::list<std::unique_ptr<RunningFile>> running_;    // in the order they started
+    std::list<std::unique_ptr<RunningFile>> finishing_;  // converted, being finished
+    QString shownText_;                                  // the text of the file started last
     int shownValue_ = 0;
     bool noticeShown_ = false;
     QTimer pollTimer_;
     QTimer graceTimer_;
+    QThreadPool finishers_;
 };

@@ -35,7 +35,9 @@ int ParallelConversions() {
 }
 
 QStringList CommandLine(const QString& converter, const QString& source, const QString& output) {
-    return {converter, QStringLiteral("--no-glob"), Argument(source), Argument(output)};
+    return {converter,        QStringLiteral("--no-glob"),
+            Argument(source), QStringLiteral("--comment"),
+            QString(),        Argument(output)};
 }
 
 }  // namespace Converter

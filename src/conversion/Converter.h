@@ -26,7 +26,8 @@ inline constexpr int kMostParallelConversions = 64;
 
 // The command line of one conversion. SoX would expand "*", "?", "[...]" and "{a,b}" in an
 // input name into other files and join them all into one output, so the source is marked as a
-// plain name.
+// plain name. An empty comment for the output keeps SoX from writing its own "Processed by SoX"
+// into the result, which holds the source's tags instead.
 QStringList CommandLine(const QString& converter, const QString& source, const QString& output);
 
 }  // namespace Converter

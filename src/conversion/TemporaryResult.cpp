@@ -1,12 +1,14 @@
 #include "conversion/TemporaryResult.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QRandomGenerator>
 #include <cerrno>
-#include <functional>
 
+#include "conversion/ResultJournal.h"
 #include "core/AppError.h"
 #include "paths/PathHelpers.h"
-#include "shell/BackgroundRemoval.h"
 
 namespace {
 
@@ -22,40 +24,64 @@ QString randomTag() {
     return tag;
 }
 
-// ".<stem>.<kind>-XXXXXX.aif", the stem shortened where the whole name would be too long.
-QString hiddenName(QString stem, const QString& kind) {
-    const QString tail =
-        QLatin1Char('.') + kind + QLatin1Char('-') + randomTag() + QStringLiteral(".aif");
+// ".<stem>.part-XXXXXX.aif", the stem shortened where the whole name would be too long.
+QString hiddenName(QString stem) {
+    const QString tail = QStringLiteral(".part-") + randomTag() + QStringLiteral(".aif");
     while (!stem.isEmpty() && nativePath(QLatin1Char('.') + stem + tail).size() > kNameLimit) {
         stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
     }
     return QLatin1Char('.') + stem + tail;
 }
 
-// Makes a new hidden name in the folder for the stem with the function (CreateNewFile or a
-// link to an existing file): its path, or empty with the error.
-QString makeHidden(const QString& folder, const QString& stem, const QString& kind,
-                   const std::function<int(const QString&)>& make, int* error) {
-    *error = EEXIST;
-    for (int attempt = 0; attempt < 100 && *error == EEXIST; ++attempt) {
-        const QString path = folder + hiddenName(stem, kind);
-        *error = make(path);
-        if (*error == 0) {
-            return path;
-        }
+// Waits until the file's (or folder's) data is on the disk; false when that failed.
+bool flushToDisk(const QString& path) {
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
     }
-    return {};
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
 }
 
 }  // namespace
 
+TemporaryResult::~TemporaryResult() {
+    discard();
+}
+
+TemporaryResult::TemporaryResult(TemporaryResult&& other) noexcept
+    : resultPath_(std::move(other.resultPath_)), path_(std::move(other.path_)) {
+    other.path_.clear();
+}
+
+TemporaryResult& TemporaryResult::operator=(TemporaryResult&& other) noexcept {
+    if (this != &other) {
+        discard();
+        resultPath_ = std::move(other.resultPath_);
+        path_ = std::move(other.path_);
+        other.path_.clear();
+    }
+    return *this;
+}
+
 QString TemporaryResult::create(const QString& resultPath) {
     resultPath_ = resultPath;
     const QString folder = FolderOfPath(resultPath);
-    int error = 0;
-    path_ = makeHidden(folder, StripExtension(FileNameOfPath(resultPath)), QStringLiteral("part"),
-                       CreateNewFile, &error);
+    const QString stem = StripExtension(FileNameOfPath(resultPath));
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        const QString path = folder + hiddenName(stem);
+        ResultJournal::note(path);
+        error = CreateNewFile(path);
+        if (error == 0) {
+            path_ = path;
+        }
+    }
     if (path_.isEmpty()) {
+        if (!IsFolder(folder).value_or(false)) {
+            return kOutputFolderGone;
+        }
         return QStringLiteral("the result could not be written in %1: %2")
             .arg(folder, SystemMessage(error));
     }
@@ -63,27 +89,29 @@ QString TemporaryResult::create(const QString& resultPath) {
 }
 
 QString TemporaryResult::commit() {
-    // An earlier result keeps a second name while the new one takes its place, so the place
-    // changes hands at once and its data is freed afterwards, away from the window.
-    int linkError = 0;
-    const QString earlier =
-        PathExists(resultPath_)
-            ? makeHidden(
-                  FolderOfPath(resultPath_), StripExtension(FileNameOfPath(resultPath_)),
-                  QStringLiteral("old"),
-                  [this](const QString& name) { return LinkFile(resultPath_, name); }, &linkError)
-            : QString();
-    const int error = ReplaceFile(path_, resultPath_);
-    if (!earlier.isEmpty()) {
-        // After a failed replacement this only takes the second name away again.
-        RemoveFileInBackground(earlier);
-    }
-    if (error != 0) {
+    // Without the flush a power cut could let the new name reach the disk before the data,
+    // and cost both the earlier file and this one. A result that replaces nothing can be made
+    // again, so it needs none.
+    const bool replacing = PathExists(resultPath_);
+    if (replacing && !flushToDisk(path_)) {
+        const int flushError = errno;
         discard();
+        return QStringLiteral("the result could not be written to the disk: %1")
+            .arg(SystemMessage(flushError));
+    }
+    // The earlier file's data is freed by the rename, here on the worker, not in the window.
+    if (const int error = ReplaceFile(path_, resultPath_); error != 0) {
+        discard();
+        if (!IsFolder(FolderOfPath(resultPath_)).value_or(false)) {
+            return kOutputFolderGone;
+        }
         return QStringLiteral("the result could not be saved as %1: %2")
             .arg(resultPath_, SystemMessage(error));
     }
     path_.clear();
+    if (replacing) {
+        flushToDisk(FolderOfPath(resultPath_));
+    }
     return {};
 }
 

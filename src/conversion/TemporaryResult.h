@@ -4,17 +4,29 @@
 
 // A result while it is written: a hidden file with a unique name in the result's own folder
 // (".take.part-x3Fq9a.aif" for "take.aif"), which takes the result's place only once it is
-// whole. Until then an earlier file of the result's name stays as it was.
+// whole. Until then an earlier file of the result's name stays as it was. The hidden file is
+// removed when this object goes without having been committed, and it is noted in the result
+// journal, so that not even a crash of the program leaves it behind for good.
 class TemporaryResult {
 public:
+    TemporaryResult() = default;
+    ~TemporaryResult();
+    TemporaryResult(TemporaryResult&& other) noexcept;
+    TemporaryResult& operator=(TemporaryResult&& other) noexcept;
+    TemporaryResult(const TemporaryResult&) = delete;
+    TemporaryResult& operator=(const TemporaryResult&) = delete;
+
     // Creates the file for the result at resultPath. Returns the empty text, or why it could
     // not be made.
     QString create(const QString& resultPath);
     const QString& path() const { return path_; }
+    const QString& resultPath() const { return resultPath_; }
 
-    // Puts it in the result's place (an existing file there is replaced; its data is freed in
-    // the background). Returns the empty text, or why that failed; the temporary file is then
-    // removed.
+    // Puts it in the result's place. An existing file there is replaced: the new data reaches the
+    // disk before the new name does, and the folder's new entry right after, so a power cut
+    // leaves one of the two whole; the earlier file's data is freed in the background. Returns
+    // the empty text, or why that failed; the temporary file is then removed. It may take long
+    // on a large file, so it belongs on a worker thread.
     QString commit();
     // Removes the temporary file, if any, at once: the space it took is free for the next file.
     void discard();
@@ -23,3 +35,6 @@ private:
     QString resultPath_;
     QString path_;
 };
+
+// The reason given when a result's folder went away during the run.
+inline const QString kOutputFolderGone = QStringLiteral("the output folder no longer exists");

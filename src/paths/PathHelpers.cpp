@@ -105,12 +105,3 @@ bool RemoveFile(const QString& path) {
     const QByteArray native = nativePath(path);
     return !native.isEmpty() && ::unlink(native.constData()) == 0;
 }
-
-int LinkFile(const QString& existing, const QString& newName) {
-    const QByteArray from = nativePath(existing);
-    const QByteArray to = nativePath(newName);
-    if (from.isEmpty() || to.isEmpty()) {
-        return ENOENT;
-    }
-    return ::link(from.constData(), to.constData()) == 0 ? 0 : errno;
-}

@@ -41,5 +41,3 @@ int ReplaceFile(const QString& from, const QString& to);
 // Removes a file, read-only ones too (its folder, not its own mode, guards it); false when it
 // could not.
 bool RemoveFile(const QString& path);
-// Gives an existing file a second name (a hard link) in the same file system: 0 or an errno.
-int LinkFile(const QString& existing, const QString& newName);

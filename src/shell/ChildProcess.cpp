@@ -2,9 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -26,63 +27,75 @@ namespace {
 
 constexpr int kPollWithoutPidfdMs = 20;
 
-// posix_spawn's set-up objects, destroyed whatever happens.
-struct SpawnActions {
-    posix_spawn_file_actions_t actions;
-    int error = posix_spawn_file_actions_init(&actions);
-    ~SpawnActions() {
-        if (error == 0) {
-            posix_spawn_file_actions_destroy(&actions);
-        }
-    }
-};
-struct SpawnAttributes {
-    posix_spawnattr_t attributes;
-    int error = posix_spawnattr_init(&attributes);
-    ~SpawnAttributes() {
-        if (error == 0) {
-            posix_spawnattr_destroy(&attributes);
-        }
-    }
+// What the child needs between vfork and exec, all made beforehand: the child shares this
+// process's memory until it runs the program, so it may only make system calls.
+struct ChildSetup {
+    char* const* argv;
+    int devNull;
+    int errorFile;
+    pid_t parent;
+    bool endsWithParent;
+    volatile int error = 0;  // written by the child when it cannot run the program
 };
 
 // Standard input from /dev/null, standard output discarded, standard error into errorFile, and
 // every other descriptor closed: the program must not hold on to anything of ours (a pipe the
-// launcher left open, a file being written).
-int setUpDescriptors(posix_spawn_file_actions_t* actions, int errorFile) {
-    if (int error = posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0)) {
-        return error;
+// launcher left open, a file being written). Every signal at its default and none blocked,
+// whatever this process has set up for itself. With endsWithParent the program is killed when
+// this process ends, however it ends (a crash, SIGKILL), so no converter runs on alone.
+[[noreturn]] void runChild(ChildSetup* setup) {
+    if (setup->endsWithParent &&
+        (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != setup->parent)) {
+        setup->error = ECHILD;
+        ::_exit(127);
     }
-    if (int error = posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0)) {
-        return error;
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) {
+        if (number != SIGKILL && number != SIGSTOP) {
+            ::sigaction(number, &byDefault, nullptr);
+        }
     }
-    if (int error = posix_spawn_file_actions_adddup2(actions, errorFile, 2)) {
-        return error;
-    }
-    return posix_spawn_file_actions_addclosefrom_np(actions, 3);
-}
-
-// Every signal at its default and none blocked, whatever this process has set up for itself.
-int setUpSignals(posix_spawnattr_t* attributes) {
     sigset_t none;
     sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    if (int error = posix_spawnattr_setsigmask(attributes, &none)) {
-        return error;
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::dup2(setup->devNull, 0) < 0 || ::dup2(setup->devNull, 1) < 0 ||
+        ::dup2(setup->errorFile, 2) < 0) {
+        setup->error = errno;
+        ::_exit(127);
     }
-    if (int error = posix_spawnattr_setsigdefault(attributes, &all)) {
-        return error;
+    if (::close_range(3, ~0U, 0) != 0) {
+        setup->error = errno;
+        ::_exit(127);
     }
-    return posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ::execve(setup->argv[0], setup->argv, environ);
+    setup->error = errno;
+    ::_exit(127);
 }
+
+// Signals stay blocked in this thread while the child shares its memory: no handler of ours may
+// run in the child before it has reset them.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 }  // namespace
 
 ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {}
 
 ChildProcess::~ChildProcess() {
-    if (pid_ > 0 && !hasEnded() && !letGo_) {
+    if (pid_ > 0 && !hasEnded() && !outlivesThisProgram_) {
         sendSignal(SIGKILL);
         // A killed program ends at once, unless the system holds it in an uninterruptible wait.
         const QSignalBlocker quiet(this);
@@ -115,20 +128,29 @@ int ChildProcess::start(const QStringList& arguments) {
     if (errorFile_ < 0) {
         return errno;
     }
-    SpawnActions actions;
-    SpawnAttributes attributes;
-    for (const int error :
-         {actions.error, attributes.error, setUpDescriptors(&actions.actions, errorFile_),
-          setUpSignals(&attributes.attributes)}) {
-        if (error != 0) {
-            return error;
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull < 0) {
+        return errno;
+    }
+    ChildSetup setup{argv.data(), devNull, errorFile_, ::getpid(), !outlivesThisProgram_};
+    pid_t pid = -1;
+    {
+        const SignalsHeld held;
+        pid = ::vfork();
+        if (pid == 0) {
+            runChild(&setup);
         }
     }
-    pid_t pid = -1;
-    const int result = ::posix_spawn(&pid, argv[0], &actions.actions, &attributes.attributes,
-                                     argv.data(), environ);
-    if (result != 0) {
-        return result;
+    const int forkError = pid < 0 ? errno : 0;
+    ::close(devNull);
+    if (forkError != 0) {
+        return forkError;
+    }
+    if (setup.error != 0) {
+        // The program never ran: its child has ended already and is reaped here.
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return setup.error;
     }
     pid_ = pid;
     pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
@@ -163,6 +185,7 @@ void ChildProcess::checkEnded() {
         const bool exited = info.si_code == CLD_EXITED;
         ending_ = exited ? Ending::Exited : Ending::Killed;
         exitCode_ = exited ? info.si_status : 128 + info.si_status;
+        signalNumber_ = exited ? 0 : info.si_status;
     } else if (errno == ECHILD) {
         // With SIGCHLD ignored the system reaps the program itself and its status is gone: it
         // has ended, but nothing can tell how.

@@ -54,9 +54,9 @@ public:
 }  // namespace
 
 MsgResult Dialogs::messageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
-                              const QString& caption) {
+                              const QString& caption, const QString& details) {
     const OpenBox open;
-    return showMessageBox(owner, text, buttons, icon, caption);
+    return showMessageBox(owner, text, buttons, icon, caption, details);
 }
 
 QString Dialogs::inputBox(QWidget* owner, const QString& prompt, const QString& caption,
@@ -88,8 +88,10 @@ std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> replacement) {
     return replacement;
 }
 
-MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& caption) {
-    return dialogs().messageBox(dialogOwner(), text, buttons, icon, captionOrTitle(caption));
+MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& caption,
+                 const QString& details) {
+    return dialogs().messageBox(dialogOwner(), text, buttons, icon, captionOrTitle(caption),
+                                details);
 }
 
 QString InputBox(const QString& prompt, const QString& proposed, const QString& caption) {

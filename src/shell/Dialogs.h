@@ -19,8 +19,10 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // details: a longer text the box offers to show (scrolled, to be read and copied); may be
+    // empty.
     MsgResult messageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
-                         const QString& caption);
+                         const QString& caption, const QString& details = QString());
     // The typed answer, or the empty text on Cancel.
     QString inputBox(QWidget* owner, const QString& prompt, const QString& caption,
                      const QString& proposed);
@@ -34,7 +36,8 @@ public:
 protected:
     // What each kind of box does; the public calls above keep count of the open ones.
     virtual MsgResult showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons,
-                                     MsgIcon icon, const QString& caption) = 0;
+                                     MsgIcon icon, const QString& caption,
+                                     const QString& details) = 0;
     virtual QString showInputBox(QWidget* owner, const QString& prompt, const QString& caption,
                                  const QString& proposed) = 0;
     virtual QStringList showOpenFiles(QWidget* owner, const QString& title,
@@ -51,7 +54,8 @@ std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> replacement);
 
 // The application title captions every box that has no caption of its own.
 MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
-                 MsgIcon icon = MsgIcon::None, const QString& caption = QString());
+                 MsgIcon icon = MsgIcon::None, const QString& caption = QString(),
+                 const QString& details = QString());
 QString InputBox(const QString& prompt, const QString& proposed = QString(),
                  const QString& caption = QString());
 

@@ -14,16 +14,28 @@ QString QtDialogs::forDisplay(const QString& text) {
     return shown;
 }
 
-MsgResult QtDialogs::showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons,
-                                    MsgIcon icon, const QString& caption) {
+std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(QWidget* owner, const QString& text,
+                                                       MsgButtons buttons, MsgIcon icon,
+                                                       const QString& caption,
+                                                       const QString& details) {
     const QMessageBox::Icon shownIcon = icon == MsgIcon::Warning       ? QMessageBox::Warning
                                         : icon == MsgIcon::Information ? QMessageBox::Information
                                                                        : QMessageBox::NoIcon;
-    QMessageBox box(
+    auto box = std::make_unique<QMessageBox>(
         shownIcon, caption, forDisplay(text),
         buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
-    box.setTextFormat(Qt::PlainText);
-    switch (box.exec()) {
+    box->setTextFormat(Qt::PlainText);
+    if (!details.isEmpty()) {
+        box->setDetailedText(forDisplay(details));
+    }
+    return box;
+}
+
+MsgResult QtDialogs::showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons,
+                                    MsgIcon icon, const QString& caption, const QString& details) {
+    const std::unique_ptr<QMessageBox> box =
+        makeMessageBox(owner, text, buttons, icon, caption, details);
+    switch (box->exec()) {
         case QMessageBox::Yes:
             return MsgResult::Yes;
         case QMessageBox::No:

@@ -1,16 +1,26 @@
 #pragma once
 
+#include <memory>
+
 #include "shell/Dialogs.h"
+
+class QMessageBox;
 
 // The real dialogs: Qt's message box, input box, file dialogs and desktop services.
 class QtDialogs final : public Dialogs {
 public:
     // Box texts keep their carriage returns; the screen wants plain line feeds.
     static QString forDisplay(const QString& text);
+    // The message box as it is shown: never taller than the screen it opens on, with any
+    // details behind its "Show Details..." button.
+    static std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text,
+                                                       MsgButtons buttons, MsgIcon icon,
+                                                       const QString& caption,
+                                                       const QString& details);
 
 protected:
     MsgResult showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
-                             const QString& caption) override;
+                             const QString& caption, const QString& details) override;
     QString showInputBox(QWidget* owner, const QString& prompt, const QString& caption,
                          const QString& proposed) override;
     QStringList showOpenFiles(QWidget* owner, const QString& title, const QString& filter) override;

@@ -27,8 +27,9 @@ void ScriptedDialogs::record(const Box& box) {
 }
 
 MsgResult ScriptedDialogs::showMessageBox(QWidget*, const QString& text, MsgButtons buttons,
-                                          MsgIcon icon, const QString& caption) {
-    record({Kind::Message, caption, text, buttons, icon, {}});
+                                          MsgIcon icon, const QString& caption,
+                                          const QString& details) {
+    record({Kind::Message, caption, text, buttons, icon, {}, details});
     if (!messageAnswers.isEmpty()) {
         return messageAnswers.dequeue();
     }
@@ -37,18 +38,18 @@ MsgResult ScriptedDialogs::showMessageBox(QWidget*, const QString& text, MsgButt
 
 QString ScriptedDialogs::showInputBox(QWidget*, const QString& prompt, const QString& caption,
                                       const QString& proposed) {
-    record({Kind::Input, caption, prompt, MsgButtons::Ok, MsgIcon::None, proposed});
+    record({Kind::Input, caption, prompt, MsgButtons::Ok, MsgIcon::None, proposed, {}});
     return inputAnswers.isEmpty() ? QString() : inputAnswers.dequeue();
 }
 
 QStringList ScriptedDialogs::showOpenFiles(QWidget*, const QString& title, const QString& filter) {
-    record({Kind::OpenFiles, title, filter, MsgButtons::Ok, MsgIcon::None, {}});
+    record({Kind::OpenFiles, title, filter, MsgButtons::Ok, MsgIcon::None, {}, {}});
     return fileAnswers.isEmpty() ? QStringList() : fileAnswers.dequeue();
 }
 
 QString ScriptedDialogs::showFolderPicker(QWidget*, const QString& prompt,
                                           const QString& startFolder) {
-    record({Kind::Folder, {}, prompt, MsgButtons::Ok, MsgIcon::None, startFolder});
+    record({Kind::Folder, {}, prompt, MsgButtons::Ok, MsgIcon::None, startFolder, {}});
     return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
 }
 

@@ -20,6 +20,7 @@ public:
         MsgButtons buttons = MsgButtons::Ok;
         MsgIcon icon = MsgIcon::None;
         QString proposed;  // proposed input answer, or the picker's start folder
+        QString details;   // a message box's details
     };
 
     QList<Box> boxes;
@@ -37,7 +38,7 @@ public:
 
 protected:
     MsgResult showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
-                             const QString& caption) override;
+                             const QString& caption, const QString& details) override;
     QString showInputBox(QWidget* owner, const QString& prompt, const QString& caption,
                          const QString& proposed) override;
     QStringList showOpenFiles(QWidget* owner, const QString& title, const QString& filter) override;

@@ -19,7 +19,7 @@ printf '[Tonvale%%20Software]\nOption1=False\nOption2=True\n' >"$XDG_CONFIG_HOME
 cat >"$work/bin/sox" <<STANDIN
 #!/bin/sh
 echo \$\$ >> "$work/converters"
-echo partial > "\$3"
+echo partial > "\$5"
 while :; do sleep 0.05; done
 STANDIN
 chmod +x "$work/bin/sox"

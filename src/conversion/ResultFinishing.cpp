@@ -1,0 +1,53 @@
+#include "conversion/ResultFinishing.h"
+
+#include <QFileInfo>
+
+#include "conversion/AiffCheck.h"
+#include "conversion/ConverterVerdict.h"
+#include "conversion/SourceFrames.h"
+#include "conversion/TagCarry.h"
+#include "conversion/TemporaryResult.h"
+#include "paths/PathHelpers.h"
+
+namespace {
+
+// Why the written result does not count, or the empty text.
+QString resultProblem(const TemporaryResult& result, const QString& source) {
+    if (!IsFolder(FolderOfPath(result.resultPath())).value_or(false)) {
+        return kOutputFolderGone;
+    }
+    if (QFileInfo(result.path()).size() <= 0) {
+        return QStringLiteral("the converter made no output file");
+    }
+    const AiffCheck check = CheckAiff(result.path());
+    if (!check.problem.isEmpty()) {
+        return check.problem;
+    }
+    const std::optional<qint64> sourceFrames = ExactSourceFrames(source);
+    if (sourceFrames && *sourceFrames != check.frames) {
+        return QStringLiteral("the result holds %1 of the source's %2 sample frames")
+            .arg(GroupedNumber(check.frames), GroupedNumber(*sourceFrames));
+    }
+    return {};
+}
+
+}  // namespace
+
+FinishedResult FinishResult(TemporaryResult& result, const QString& source) {
+    FinishedResult finished;
+    finished.failure = resultProblem(result, source);
+    if (finished.failure.isEmpty()) {
+        if (const QString problem = CarryTags(source, result.path()); !problem.isEmpty()) {
+            finished.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
+        } else if (const AiffCheck tagged = CheckAiff(result.path()); !tagged.problem.isEmpty()) {
+            finished.failure = tagged.problem;
+        }
+    }
+    if (finished.failure.isEmpty()) {
+        finished.failure = result.commit();
+    }
+    if (!finished.failure.isEmpty()) {
+        result.discard();
+    }
+    return finished;
+}

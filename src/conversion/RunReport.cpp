@@ -1,0 +1,97 @@
+#include "conversion/RunReport.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kBreak = QStringLiteral("\r\n");
+
+QString failuresHeading(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 file was not converted:")
+                      : QStringLiteral("%1 files were not converted:").arg(count);
+}
+
+QString warningsHeading(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 file was converted with a warning:")
+                      : QStringLiteral("%1 files were converted with a warning:").arg(count);
+}
+
+QString shortened(const QString& line) {
+    if (line.size() <= RunReport::kLongestShown) {
+        return line;
+    }
+    const qsizetype half = (RunReport::kLongestShown - 1) / 2;
+    return line.left(half) + QChar(0x2026) + line.right(half);
+}
+
+// A heading and its entries in row order, all of them or the first few, shortened.
+template <typename Entries>
+QString section(const QString& heading, Entries entries, bool inBox) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.row < b.row; });
+    QString text = kBreak + kBreak + heading;
+    qsizetype shown = 0;
+    for (const auto& entry : entries) {
+        if (inBox && shown == RunReport::kShownInBox) {
+            break;
+        }
+        const QString line = entry.source + QStringLiteral(": ") + entry.reasons;
+        text += kBreak + (inBox ? shortened(line) : line);
+        ++shown;
+    }
+    if (shown < entries.size()) {
+        text += kBreak + QStringLiteral("and %1 more").arg(entries.size() - shown);
+    }
+    return text;
+}
+
+}  // namespace
+
+void RunReport::addFailure(int row, const QString& source, const QString& reason) {
+    failures_.append({row, source, reason});
+}
+
+void RunReport::addWarnings(int row, const QString& source, const QStringList& warnings) {
+    if (!warnings.isEmpty()) {
+        warnings_.append({row, source, warnings.join(QStringLiteral("; "))});
+    }
+}
+
+QString RunReport::summary(int converted, int total, bool stopped) const {
+    if (stopped) {
+        return QStringLiteral("Done. Stopped: %1 of %2 files converted.").arg(converted).arg(total);
+    }
+    if (isEmpty()) {
+        return QStringLiteral("Done.");
+    }
+    QString line = QStringLiteral("Done. %1 of %2 files converted").arg(converted).arg(total);
+    if (!failures_.isEmpty()) {
+        line += QStringLiteral(", %1 failed").arg(failures_.size());
+    }
+    if (!warnings_.isEmpty()) {
+        line += QStringLiteral(", %1 with warnings").arg(warnings_.size());
+    }
+    return line;
+}
+
+QString RunReport::boxText(int converted, int total, bool stopped) const {
+    QString text = summary(converted, total, stopped);
+    if (!failures_.isEmpty()) {
+        text += section(failuresHeading(failures_.size()), failures_, true);
+    }
+    if (!warnings_.isEmpty()) {
+        text += section(warningsHeading(warnings_.size()), warnings_, true);
+    }
+    return text;
+}
+
+QString RunReport::details() const {
+    QString text;
+    if (!failures_.isEmpty()) {
+        text += section(failuresHeading(failures_.size()), failures_, false);
+    }
+    if (!warnings_.isEmpty()) {
+        text += section(warningsHeading(warnings_.size()), warnings_, false);
+    }
+    return text.mid(2 * kBreak.size());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a run has to say at its end: the files that did not convert, and those that converted
+// with a complaint (clipping, a truncated source, tags that could not be carried over), each
+// with its reasons, in the list's order (their row numbers), whichever finished first. The box
+// shows the counts and the first entries, so that it fits any screen; its details list them all.
+class RunReport {
+public:
+    // Entries shown in the box itself, per list; the details have every one.
+    static constexpr int kShownInBox = 5;
+    // Longer entries are shortened in the middle in the box.
+    static constexpr int kLongestShown = 160;
+
+    void addFailure(int row, const QString& source, const QString& reason);
+    void addWarnings(int row, const QString& source, const QStringList& warnings);
+    bool isEmpty() const { return failures_.isEmpty() && warnings_.isEmpty(); }
+
+    // Its first line: "Done." for a run without anything to say; otherwise the counts, as in
+    // "Done. 398 of 400 files converted, 2 failed", or "Done. Stopped: 2 of 5 files converted.".
+    QString summary(int converted, int total, bool stopped) const;
+    // The box's text: the summary, then the first entries of each list.
+    QString boxText(int converted, int total, bool stopped) const;
+    // Every entry with all its reasons; empty for a run without anything to say.
+    QString details() const;
+
+private:
+    struct Entry {
+        int row;
+        QString source;
+        QString reasons;
+    };
+    QList<Entry> failures_;
+    QList<Entry> warnings_;
+};
