@@ -16,12 +16,20 @@ QString warningsHeading(qsizetype count) {
                       : QStringLiteral("%1 files were converted with a warning:").arg(count);
 }
 
-QString shortened(const QString& line) {
-    if (line.size() <= RunReport::kLongestShown) {
-        return line;
+const QChar kEllipsis(0x2026);
+
+// An entry as the box shows it: a long path loses the middle of its folders (its start and its
+// file name stay), and reasons that are still too long lose their end.
+QString shortened(const QString& source, const QString& reasons) {
+    constexpr qsizetype kLongestPath = 60;
+    QString path = source;
+    if (path.size() > kLongestPath) {
+        path = path.left(kLongestPath / 3) + kEllipsis + path.right(kLongestPath * 2 / 3 - 1);
     }
-    const qsizetype half = (RunReport::kLongestShown - 1) / 2;
-    return line.left(half) + QChar(0x2026) + line.right(half);
+    const QString line = path + QStringLiteral(": ") + reasons;
+    return line.size() <= RunReport::kLongestShown
+               ? line
+               : line.left(RunReport::kLongestShown - 1) + kEllipsis;
 }
 
 // A heading and its entries in row order, all of them or the first few, shortened.
@@ -35,8 +43,8 @@ QString section(const QString& heading, Entries entries, bool inBox) {
         if (inBox && shown == RunReport::kShownInBox) {
             break;
         }
-        const QString line = entry.source + QStringLiteral(": ") + entry.reasons;
-        text += kBreak + (inBox ? shortened(line) : line);
+        text += kBreak + (inBox ? shortened(entry.source, entry.reasons)
+                                : entry.source + QStringLiteral(": ") + entry.reasons);
         ++shown;
     }
     if (shown < entries.size()) {

@@ -12,8 +12,8 @@ class RunReport {
 public:
     // Entries shown in the box itself, per list; the details have every one.
     static constexpr int kShownInBox = 5;
-    // Longer entries are shortened in the middle in the box.
-    static constexpr int kLongestShown = 160;
+    // Longer entries are shortened in the box: the middle of a long path first.
+    static constexpr int kLongestShown = 200;
 
     void addFailure(int row, const QString& source, const QString& reason);
     void addWarnings(int row, const QString& source, const QStringList& warnings);
