@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include "app/Form1.h"
 #include "app/OpenWith.h"
 #include "app/Startup.h"
+#include "conversion/ResultJournal.h"
+#include "shell/TerminationRequests.h"
 
 int main(int argc, char* argv[]) {
     if (!Startup::displayAvailable()) {
@@ -12,7 +15,13 @@ int main(int argc, char* argv[]) {
     Startup::restoreChildSignal();
     QApplication app(argc, argv);
     const QStringList opened = OpenWith::pathsFromArguments(argc, argv);
+    // Hidden results left by a run of a program that was killed or crashed.
+    (void)QtConcurrent::run(ResultJournal::clearAbandoned);
     Form1 form;
+    // Asked to end from outside, the program ends as when its window is closed.
+    if (TerminationRequests* requests = TerminationRequests::install(&app)) {
+        QObject::connect(requests, &TerminationRequests::requested, &form, &QWidget::close);
+    }
     form.Form_Load();
     form.show();
     // Once the window shows, so that it repaints while a folder handed over is walked.

@@ -26,6 +26,7 @@
 
 #include "common/FileList.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/ResultJournal.h"
 #include "conversion/RunReport.h"
 #include "paths/PathHelpers.h"
 #include "shell/QtDialogs.h"
@@ -204,6 +205,7 @@ private slots:
     void clippingIsSaidFirst();
     void aConverterEndedFromOutsideCostsNothing();
     void theDoneBoxFitsTheScreen();
+    void journalsOfEndedProgramsAreCleared();
 };
 
 void ConversionFidelityTest::tagsAreCarriedOver_data() {
@@ -352,6 +354,35 @@ void ConversionFidelityTest::theDoneBoxFitsTheScreen() {
     QCOMPARE(details.size(), 10001);
     QCOMPARE(details.last(), folder + QStringLiteral("/take 9999.wav: FAIL formats: can't open "
                                                      "input file: no handler for the given type"));
+}
+
+// The next start removes the hidden results that the journal of an ended program lists, and
+// nothing else: not what a running program lists, not a file of another kind that a journal
+// names.
+void ConversionFidelityTest::journalsOfEndedProgramsAreCleared() {
+    QTemporaryDir dir;
+    QTemporaryDir state;
+    const QByteArray previousState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    QVERIFY(QDir().mkpath(ResultJournal::folder()));
+    const auto hidden = [&](const char* name) {
+        writeBytes(dir.filePath(QLatin1String(name)), "unfinished");
+        return QFile::encodeName(dir.filePath(QLatin1String(name)));
+    };
+    const QByteArray self = fileBytes(QStringLiteral("/proc/self/stat"));
+    const QByteArray started = self.mid(self.lastIndexOf(')') + 2).split(' ').value(19);
+    // A program that has ended: no process has its id with that start.
+    writeBytes(ResultJournal::folder() + QStringLiteral("/999999999-12345.journal"),
+               hidden(".gone.part-aaaaaa.aif") + '\0' + hidden("notes.txt") + '\0');
+    writeBytes(
+        ResultJournal::folder() +
+            QStringLiteral("/%1-%2.journal").arg(::getpid()).arg(QString::fromLatin1(started)),
+        hidden(".running.part-bbbbbb.aif") + '\0');
+    QCOMPARE(ResultJournal::clearAbandoned(), 1);
+    qputenv("XDG_STATE_HOME", previousState);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{".running.part-bbbbbb.aif", "notes.txt"}));
+    QCOMPARE(QDir(state.filePath(QStringLiteral("tonvale"))).entryList(QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(ConversionFidelityTest)
