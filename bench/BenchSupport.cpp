@@ -1,5 +1,10 @@
 #include "BenchSupport.h"
 
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/wavfile.h>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -14,13 +19,39 @@
 #include "conversion/ConversionRun.h"
 #include "shell/ScriptedDialogs.h"
 
-QStringList makeWavFiles(const QString& folder, int count, double seconds) {
+namespace {
+
+// A LIST/INFO chunk as recorders write it, and an ID3 chunk with a small cover picture.
+void tag(const QString& wav) {
+    TagLib::RIFF::WAV::File file(QFile::encodeName(wav).constData());
+    TagLib::RIFF::Info::Tag* info = file.InfoTag();
+    info->setTitle("Bench Title");
+    info->setArtist("Bench Artist");
+    info->setAlbum("Bench Album");
+    info->setComment("Bench Comment");
+    info->setGenre("Ambient");
+    info->setYear(2024);
+    info->setTrack(1);
+    auto* cover = new TagLib::ID3v2::AttachedPictureFrame;
+    cover->setMimeType("image/png");
+    cover->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+    cover->setPicture(TagLib::ByteVector(4096, 'x'));
+    file.ID3v2Tag()->addFrame(cover);
+    file.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v4);
+}
+
+}  // namespace
+
+QStringList makeWavFiles(const QString& folder, int count, double seconds, bool tagged) {
     const QString first = folder + QStringLiteral("/source-1.wav");
     QProcess::execute(QStringLiteral("sox"),
                       {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                        QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
                        QStringLiteral("16"), first, QStringLiteral("synth"),
                        QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440")});
+    if (tagged) {
+        tag(first);
+    }
     QStringList paths{first};
     for (int i = 2; i <= count; ++i) {
         paths << folder + QStringLiteral("/source-%1.wav").arg(i);

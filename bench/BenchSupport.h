@@ -8,8 +8,9 @@ class Form1;
 // Shared by the benchmarks: WAV files made by sox, and one conversion run through the
 // program's own window with scripted boxes.
 
-// Makes count stereo 44.1 kHz WAV files of the given length in folder; their paths.
-QStringList makeWavFiles(const QString& folder, int count, double seconds);
+// Makes count stereo 44.1 kHz WAV files of the given length in folder; their paths. Tagged
+// files carry a LIST/INFO chunk and an ID3 chunk with a small picture.
+QStringList makeWavFiles(const QString& folder, int count, double seconds, bool tagged = false);
 // Converts the rows into outFolder by clicking "Start Converting" and serving events until the
 // run has ended; false when it did not end with a plain "Done.".
 bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& outFolder);

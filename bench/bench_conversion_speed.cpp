@@ -1,8 +1,8 @@
-// 400 one-second stereo WAV files converted through the program's own run (window shown),
-// against `xargs -P N` running sox on the same files with the same N, the number of
-// converters the program runs at once. Goal: ratio at most 1.05, median of alternating
-// rounds. Also printed: the ratio against a plain loop that runs one sox at a time (about 1/N
-// on N idle cores).
+// 400 one-second stereo WAV files, each with a LIST/INFO chunk and a small picture, converted
+// through the program's own run (window shown), against `xargs -P N` running sox on the same files
+// with the same N, the number of converters the program runs at once. Goal: ratio at most 1.05,
+// median of alternating rounds. Also printed: the ratio against a plain loop that runs one sox at a
+// time (about 1/N on N idle cores).
 //
 //   bench_conversion_speed [--files N] [--seconds S] [--rounds R]
 //   bench_conversion_speed --one-batch --files N --seconds S
@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTemporaryDir dir;
-    const QStringList sources = makeWavFiles(dir.path(), options.files, options.seconds);
+    // Tagged, so the program carries tags over as users' files make it do.
+    const QStringList sources = makeWavFiles(dir.path(), options.files, options.seconds, true);
     Form1 form;
     form.show();
     const auto programRun = [&] {
@@ -176,8 +177,9 @@ int main(int argc, char** argv) {
                     times[0], parallel, times[1], times[2]);
     }
     const double ratio = median(againstXargs);
-    std::printf("%d stereo files of %.2f s, %d rounds, %d converters at once, window shown\n",
-                options.files, options.seconds, options.rounds, parallel);
+    std::printf(
+        "%d tagged stereo files of %.2f s, %d rounds, %d converters at once, window shown\n",
+        options.files, options.seconds, options.rounds, parallel);
     std::printf("against one sox at a time, median: %.3f (about 1/%d expected on idle cores)\n",
                 median(againstPlain), parallel);
     std::printf("against xargs -P %d, median: %.3f (goal <= 1.05) %s\n", parallel, ratio,

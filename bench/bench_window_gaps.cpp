@@ -2,9 +2,8 @@
 // all of them are busy), the largest gap between two ticks of a 10 ms repeating timer of the
 // window. Goal: at most 30 ms. The same timer left alone for a while gives the baseline of this
 // machine. The run is done twice, so the second one also replaces the large results of the
-// first.
+// first, each flushed to the disk before it takes the earlier one's place.
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -83,16 +82,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double runGap = meter.largestMs();
-    // The second run's replaced results are still being removed in the background; let that
-    // finish before the scratch folder goes.
-    QElapsedTimer removal;
-    removal.start();
-    while (!QDir(dir.path())
-                .entryList({QStringLiteral(".*.old-*")}, QDir::Files | QDir::Hidden)
-                .isEmpty() &&
-           removal.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
     std::printf("%d files of %.0f s stereo audio converted twice in %.2f s, %d timer ticks\n",
                 files, kSeconds, seconds, meter.ticks());
     std::printf("largest gap, idle window : %.1f ms\n", idleGap);
