@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class Form1;
+class ScriptedDialogs;
+
+// Shared by the conversion tests: choosing where results go, starting a run and waiting for its
+// end, and reading what it left.
+
+// The texts of the message boxes shown, in order.
+QStringList messageTexts(ScriptedDialogs& dialogs);
+void chooseFolder(Form1& form, const QString& folder);
+void chooseBeside(Form1& form);
+// The stored "Parallel Conversions".
+void setParallel(int count);
+void clickStart(Form1& form);
+// Clicks "Start Converting" and waits until the run's "Done." box has been closed.
+bool convert(Form1& form);
+// The result beside a source: "<folder>/<name>.aif".
+QString aifOf(const QString& wav);
+// The unfinished results ("*.part-*") in a folder.
+QStringList partFiles(const QString& folder);
+// Writes the bytes; the path, or empty when that failed.
+QString writeFile(const QString& path, const QByteArray& bytes);
+// The "Done." box of a run of total rows in which the rows of these lines failed.
+QString notConverted(const QStringList& lines, qsizetype total);
+// A short AIFF made by the real sox, for stand-ins to hand over as their result.
+QString makeAiff(const QString& folder, const QString& name);
+// The AIFF has the source's rate, channels and sample frames, and the same samples.
+void verifySameSound(const QString& aif, const QString& source);
+// The lines of a log a stand-in converter wrote.
+QStringList logLines(const QString& log);
+// The conversion helper program (a window of its own) with these arguments, as another user
+// when given; its standard output, or "(helper failed)".
+QString runHelper(const QStringList& arguments, const QString& configFolder,
+                  const QString& asUser = QString());

@@ -1,0 +1,297 @@
+// A run under way: the rows it started with, Stop, boxes opened meanwhile, and the window
+// closed in the middle.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <csignal>
+#include <optional>
+
+#include "app/OutputDestination.h"
+#include "app/TextProgressBar.h"
+#include "common/FileList.h"
+#include "common/MousePointer.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/Converter.h"
+#include "conversion/OutputPath.h"
+#include "paths/FolderListing.h"
+#include "paths/PathHelpers.h"
+#include "settings/Settings.h"
+#include "support/ConversionSupport.h"
+#include "support/FormFixture.h"
+#include "support/ListMouse.h"
+#include "support/SoundFiles.h"
+
+using namespace SoundFiles;
+
+namespace {
+
+// A stand-in that logs each source's name, then waits for the gate file before the real sox
+// converts it.
+QByteArray gatedConverter(const QString& log, const QString& gate, const QString& sox) {
+    return QStringLiteral(
+               "#!/bin/sh\n"
+               "basename \"$2\" >> '%1'\n"
+               "while [ ! -e '%2' ]; do sleep 0.01; done\n"
+               "'%3' \"$2\" \"$5\"\n")
+        .arg(log, gate, sox)
+        .toUtf8();
+}
+
+}  // namespace
+
+class ConversionStopTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ConversionRun::setPollInterval(100); }
+    void theListAtStartIsConverted();
+    void stopInTheMiddle_data();
+    void stopInTheMiddle();
+    void boxOpenDuringARun();
+    void closingDuringARunStopsTheConverters();
+    void stopCountsAConverterThatHadEnded();
+};
+
+// The run converts exactly the rows the list held at the start, each once and in that order,
+// whatever the user does to the list meanwhile; and the window stays busy for list edits until
+// the run ends, even when a folder walk ends during it.
+void ConversionStopTest::theListAtStartIsConverted() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("log"));
+    const QString gate = dir.filePath(QStringLiteral("gate"));
+    QDir(dir.path()).mkpath(QStringLiteral("walked"));
+    const QString walked = makeWav(dir.filePath(QStringLiteral("walked")), QStringLiteral("w.wav"));
+    const QString added = makeWav(dir.path(), QStringLiteral("added.wav"));
+    QStringList rows;
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+        rows << makeWav(dir.path(), QLatin1String(name));
+    }
+    StandInConverter converter(gatedConverter(log, gate, realSox()));
+    FormFixture f;
+    setParallel(1);
+    chooseBeside(f.form());
+    ListMouse::fill(f.form(), rows);
+    clickStart(f.form());
+    QTRY_COMPARE(logLines(log), QStringList{"a.wav"});
+
+    // Row 1 dragged to the bottom.
+    ListMouse::click(f.form(), 1);
+    ListMouse::press(f.form(), 1);
+    for (int row = 2; row <= 4; ++row) {
+        ListMouse::moveHeld(f.form(), row);
+    }
+    ListMouse::release(f.form(), 4);
+    QCOMPARE(ListMouse::rows(f.form()), (QStringList{rows[1], rows[2], rows[3], rows[0]}));
+    // A file added by the dialog, and a folder walked, while the run goes on.
+    f.dialogs().fileAnswers.enqueue({added});
+    QTest::mouseClick(f->PushButton1, Qt::LeftButton);
+    f.dialogs().inputAnswers.enqueue(QStringLiteral("wav"));
+    f.dialogs().folderAnswers.enqueue(dir.filePath(QStringLiteral("walked")));
+    QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+    QCOMPARE(f->fileList().rowCount(), 6);
+    // The walk has ended; the run has not, and the list still refuses to lose rows.
+    QVERIFY(f->isBusy());
+    QCOMPARE(f->mousePointer(), MousePointer::kHourglass);
+    ListMouse::click(f.form(), 2);
+    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTest::mouseClick(f->PushButton4, Qt::LeftButton);
+    QCOMPARE(f->fileList().rowCount(), 6);
+
+    QFile(gate).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 30000);
+    QCOMPARE(messageTexts(f.dialogs()), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(logLines(log), (QStringList{"a.wav", "b.wav", "c.wav", "d.wav"}));
+    QVERIFY(!PathExists(aifOf(added)));
+    QVERIFY(!PathExists(aifOf(walked)));
+    QVERIFY(!f->isBusy());
+    QCOMPARE(f->mousePointer(), MousePointer::kDefault);
+}
+
+void ConversionStopTest::stopInTheMiddle_data() {
+    QTest::addColumn<QString>("onTerm");
+    QTest::newRow("converters that end when asked") << QString();
+    QTest::newRow("converters that must be killed") << QStringLiteral("trap '' TERM");
+    // As sox does: asked to end, it closes a short but well-formed result and exits 0.
+    QTest::newRow("converters that end short and say nothing")
+        << QStringLiteral("trap endShort TERM");
+}
+
+// "Stop Converting" starts no further file, ends the running converters, removes their
+// unfinished results and says how many files were converted; the caption comes back.
+void ConversionStopTest::stopInTheMiddle() {
+    QFETCH(QString, onTerm);
+    QTemporaryDir dir;
+    const QString whole = makeAiff(dir.path(), QStringLiteral("whole.aif"));
+    const QString pids = dir.filePath(QStringLiteral("pids"));
+    StandInConverter converter(QStringLiteral("#!/bin/sh\n"
+                                              "echo $$ >> '%1'\n"
+                                              "case $(basename \"$2\") in\n"
+                                              "  quick*) '%4' \"$2\" \"$5\"; exit 0;;\n"
+                                              "esac\n"
+                                              "echo partial > \"$5\"\n"
+                                              "out=\"$5\"\n"
+                                              "endShort() { cp '%2' \"$out\"; exit 0; }\n"
+                                              "%3\n"
+                                              "while :; do sleep 0.05; done\n")
+                                   .arg(pids, whole, onTerm, realSox())
+                                   .toUtf8());
+    FormFixture f;
+    setParallel(2);
+    chooseBeside(f.form());
+    QStringList rows;
+    for (const char* name : {"quick1.wav", "quick2.wav", "slow3.wav", "slow4.wav", "slow5.wav"}) {
+        rows << makeWav(dir.path(), QLatin1String(name));
+        f->fileList().AppendFileRow(rows.last());
+    }
+    clickStart(f.form());
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("Stop Converting"));
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(pids).size() == 4 && partFiles(dir.path()).size() == 2,
+                             20000);
+    QVERIFY(IsExistingFile(aifOf(rows[0])) && IsExistingFile(aifOf(rows[1])));
+
+    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
+    QCOMPARE(messageTexts(f.dialogs()),
+             QStringList{QStringLiteral("Done. Stopped: 2 of 5 files converted.")});
+    QCOMPARE(logLines(pids).size(), 4);  // slow5 never started
+    for (const QString& pid : logLines(pids)) {
+        QVERIFY2(::kill(pid.toInt(), 0) != 0, qPrintable(pid));
+    }
+    QVERIFY(partFiles(dir.path()).isEmpty());
+    for (const QString& row : rows.mid(2)) {
+        QVERIFY(!PathExists(aifOf(row)));
+    }
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("Start Converting"));
+    QCOMPARE(f->mousePointer(), MousePointer::kDefault);
+    QTRY_COMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+}
+
+// A dialog opened during a run does not hold it up: every file converts while it is open, and
+// the "Done." box comes once it has closed.
+void ConversionStopTest::boxOpenDuringARun() {
+    QTemporaryDir dir;
+    const QString whole = makeAiff(dir.path(), QStringLiteral("whole.aif"));
+    StandInConverter converter(
+        QStringLiteral("#!/bin/sh\nsleep 0.2\n'%1' \"$2\" \"$5\"\n").arg(realSox()).toUtf8());
+    FormFixture f;
+    setParallel(1);
+    chooseBeside(f.form());
+    QStringList rows;
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+        rows << makeWav(dir.path(), QLatin1String(name));
+        f->fileList().AppendFileRow(rows.last());
+    }
+    bool allConvertedBehindTheBox = false;
+    bool doneWhileOpen = true;
+    f.dialogs().whileShown = [&](const ScriptedDialogs::Box& box) {
+        if (box.kind != ScriptedDialogs::Kind::OpenFiles) {
+            return;
+        }
+        allConvertedBehindTheBox = QTest::qWaitFor(
+            [&] {
+                return std::all_of(rows.cbegin(), rows.cend(),
+                                   [](const QString& row) { return IsExistingFile(aifOf(row)); });
+            },
+            20000);
+        QTest::qWait(50);
+        doneWhileOpen = !f.dialogs().messages().isEmpty();
+    };
+    clickStart(f.form());
+    QTest::mouseClick(f->PushButton1, Qt::LeftButton);
+    QVERIFY(allConvertedBehindTheBox);
+    QVERIFY(!doneWhileOpen);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
+    QCOMPARE(f.dialogs().boxes.size(), 2);
+    QCOMPARE(f.dialogs().boxes.last().text, QStringLiteral("Done."));
+}
+
+// The program ends at once when its window closes in the middle of a run, but first it ends
+// the converters it started and removes their unfinished results: no half-written file and no
+// converter is left behind.
+void ConversionStopTest::closingDuringARunStopsTheConverters() {
+    QTemporaryDir dir;
+    const QString pids = dir.filePath(QStringLiteral("pids"));
+    StandInConverter converter(QStringLiteral("#!/bin/sh\n"
+                                              "echo $$ >> '%1'\n"
+                                              "echo partial > \"$5\"\n"
+                                              "while :; do sleep 0.05; done\n")
+                                   .arg(pids)
+                                   .toUtf8());
+    QDir(dir.path()).mkpath(QStringLiteral("config"));
+    const QString a = makeWav(dir.path(), QStringLiteral("a.wav"));
+    const QString b = makeWav(dir.path(), QStringLiteral("b.wav"));
+    // Ended by the close: the run never got to its "Done." box.
+    QCOMPARE(runHelper({QStringLiteral("close-during-run"), QStringLiteral("2"), QString(), a, b},
+                       dir.filePath(QStringLiteral("config"))),
+             QStringLiteral("closing\n"));
+    QVERIFY(!logLines(pids).isEmpty());
+    for (const QString& pid : logLines(pids)) {
+        QVERIFY2(::kill(pid.toInt(), 0) != 0, qPrintable(pid));
+    }
+    QVERIFY(partFiles(dir.path()).isEmpty());
+    QVERIFY(!PathExists(aifOf(a)));
+    QVERIFY(!PathExists(aifOf(b)));
+}
+
+namespace {
+
+// The state letter of a process ("R", "S", "Z" once it has ended and waits to be reaped).
+QByteArray processState(const QString& pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1);
+}
+
+}  // namespace
+
+// A converter that ended before the click on "Stop Converting", but whose end the window had
+// not yet heard of, finished its file whole: it counts as converted, and its result stays.
+void ConversionStopTest::stopCountsAConverterThatHadEnded() {
+    QTemporaryDir dir;
+    const QString pids = dir.filePath(QStringLiteral("pids"));
+    StandInConverter converter(
+        QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec '%2' \"$2\" \"$5\"\n")
+            .arg(pids, realSox())
+            .toUtf8());
+    FormFixture f;
+    setParallel(1);
+    chooseBeside(f.form());
+    const QString first = makeWav(dir.path(), QStringLiteral("first.wav"));
+    const QString second = makeWav(dir.path(), QStringLiteral("second.wav"));
+    f->fileList().AppendFileRow(first);
+    f->fileList().AppendFileRow(second);
+    f->PushButton2->click();
+    // Without serving any event: the converter has ended, and the window has not heard of it.
+    QElapsedTimer waited;
+    waited.start();
+    while ((logLines(pids).isEmpty() || processState(logLines(pids).first()) != "Z") &&
+           waited.elapsed() < 30000) {
+        QThread::msleep(5);
+    }
+    QCOMPARE(processState(logLines(pids).value(0)), QByteArray("Z"));
+    f->PushButton2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 30000);
+    QCOMPARE(messageTexts(f.dialogs()),
+             QStringList{QStringLiteral("Done. Stopped: 1 of 2 files converted.")});
+    verifySameSound(aifOf(first), first);
+    QVERIFY(!PathExists(aifOf(second)));
+    QCOMPARE(logLines(pids).size(), 1);
+}
+
+QTEST_MAIN(ConversionStopTest)
+#include "test_conversion_stop.moc"
