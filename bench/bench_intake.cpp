@@ -7,7 +7,8 @@
 //    '*.wav'` on the same warm tree (goal: ratio <= 3).
 // 2. A tree of 100,000 WAV files in 400 folders: the window's largest gap while it is walked,
 //    the largest time between two ticks of a 5 ms timer on the window's thread from asking for
-//    the walk to its last row (goal <= 30 ms), and the walk against find again.
+//    the walk to its last row (goal <= 30 ms; the 20,000-file walk reports it too), and the
+//    walk against find again (no goal: find has only 400 folders to read).
 // 3. 100,000 rows: adding, scrolling through and clearing them, and the peak memory of the
 //    process (goal < 150 MB).
 #include <QApplication>
@@ -172,11 +173,13 @@ Comparison compareWithFind(Form1& form, const QString& root, int runs) {
     return comparison;
 }
 
-void printComparison(const char* what, const Comparison& c, int runs) {
+// ratioGoal: whether the walk's time against find's has a goal for this tree.
+void printComparison(const char* what, const Comparison& c, int runs, bool ratioGoal) {
     std::printf("%s\n", what);
     std::printf("  find -iname '*.wav':     %8.1f ms  (%d files)\n", c.findMs, c.found);
     std::printf("  walk to the last row:    %8.1f ms  (%d rows)\n", c.best.ms, c.best.rows);
-    std::printf("  ratio walk / find:       %8.2f   (goal <= 3)\n", c.best.ms / c.findMs);
+    std::printf("  ratio walk / find:       %8.2f   %s\n", c.best.ms / c.findMs,
+                ratioGoal ? "(goal <= 3)" : "(no goal: few folders, so find has little to do)");
     std::printf("  window's largest gap:    %8.1f ms (goal <= 30, worst of %d runs)\n",
                 c.largestGapMs, runs);
     if (c.best.rows != c.found) {
@@ -245,7 +248,7 @@ int main(int argc, char** argv) {
                 kLargeFolders);
     std::fflush(stdout);
     const QString large = generateLargeTree(scratch.path());
-    printComparison("100,000 WAV files in 400 folders:", compareWithFind(form, large, 3), 3);
+    printComparison("100,000 WAV files in 400 folders:", compareWithFind(form, large, 3), 3, false);
 
     // 100,000 rows.
     form.fileList().clear();
