@@ -242,8 +242,8 @@ int main(int argc, char** argv) {
     form.show();
     waitForPaint(200);
 
-    printComparison("20,000 WAV files in 2,000 folders:", compareWithFind(form, root, kRuns),
-                    kRuns);
+    printComparison("20,000 WAV files in 2,000 folders:", compareWithFind(form, root, kRuns), kRuns,
+                    true);
     std::printf("generating %d WAV files in %d folders ...\n", kLargeFolders * kLargeFilesEach,
                 kLargeFolders);
     std::fflush(stdout);

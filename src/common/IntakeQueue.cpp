@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <atomic>
 #include <exception>
 
 #include "common/BusyState.h"

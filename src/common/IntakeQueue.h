@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -11,7 +10,6 @@
 
 class BusyState;
 class FileList;
-class QThread;
 
 // One addition to the list, as the user asked for it.
 struct IntakeJob {
