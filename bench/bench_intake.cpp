@@ -2,14 +2,19 @@
 //
 //   bench_intake [folder-for-the-generated-tree]
 //
-// 1. A tree of 20,000 WAV files in 2,000 folders (and 10,000 other files): the folder walk
-//    against `find <tree> -type f -iname '*.wav'` on the same warm tree (goal: ratio <= 3),
-//    with the largest gap between two ticks of a 10 ms timer during the walk (goal <= 100 ms).
-// 2. 100,000 rows: adding, scrolling through and clearing them, and the peak memory of the
+// 1. A tree of 20,000 WAV files in 2,000 folders (and 10,000 other files): the folder walk,
+//    from asking for it to its last row in the list, against `find <tree> -type f -iname
+//    '*.wav'` on the same warm tree (goal: ratio <= 3).
+// 2. A tree of 100,000 WAV files in 400 folders: the window's largest gap while it is walked,
+//    the largest time between two ticks of a 5 ms timer on the window's thread from asking for
+//    the walk to its last row (goal <= 30 ms; the 20,000-file walk reports it too), and the
+//    walk against find again (no goal: find has only 400 folders to read).
+// 3. 100,000 rows: adding, scrolling through and clearing them, and the peak memory of the
 //    process (goal < 150 MB).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QScrollBar>
@@ -18,10 +23,13 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app/Form1.h"
 #include "common/FileList.h"
+#include "common/IntakeQueue.h"
 #include "intake/AddFolder.h"
+#include "intake/SkippedItems.h"
 #include "shell/ScriptedDialogs.h"
 
 namespace {
@@ -32,6 +40,8 @@ constexpr int kWavPerFolder = 10;
 constexpr int kOtherPerFolder = 5;
 constexpr int kRuns = 5;
 constexpr int kManyRows = 100000;
+constexpr int kLargeFolders = 400;
+constexpr int kLargeFilesEach = 250;  // 400 * 250 = 100,000 files
 
 void touch(const QString& path) {
     QFile file(path);
@@ -66,6 +76,19 @@ QString generateTree(const QString& base) {
     return root;
 }
 
+// Returns the root of a tree of 100,000 WAV files.
+QString generateLargeTree(const QString& base) {
+    const QString root = base + QStringLiteral("/large");
+    for (int folder = 0; folder < kLargeFolders; ++folder) {
+        const QString path = root + QStringLiteral("/folder %1").arg(folder);
+        QDir().mkpath(path);
+        for (int file = 0; file < kLargeFilesEach; ++file) {
+            touch(path + QStringLiteral("/take %1.wav").arg(file));
+        }
+    }
+    return root;
+}
+
 double runFind(const QString& root, int* found) {
     QElapsedTimer clock;
     clock.start();
@@ -85,23 +108,37 @@ struct WalkResult {
     int rows = 0;
 };
 
+// Asks the window's intake for a walk, as the folder button does, and runs the window's event
+// loop until its last row has landed, timing the ticks of a timer on the window's thread.
 WalkResult runWalk(Form1& form, const QString& root) {
     form.fileList().clear();
     QCoreApplication::processEvents();
     WalkResult result;
     QElapsedTimer sinceTick;
     QTimer ticker;
-    ticker.setInterval(10);
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         result.largestGapMs =
             std::max(result.largestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
         sinceTick.start();
     });
+    QEventLoop untilIdle;
+    QObject::connect(&form.intakeQueue(), &IntakeQueue::idle, &untilIdle, &QEventLoop::quit);
     ticker.start();
     QElapsedTimer clock;
     clock.start();
     sinceTick.start();
-    AddFolderTreeFiles(form.fileList(), root, QStringLiteral("*.wav"));
+    auto skipped = std::make_shared<SkippedItems>();
+    form.intakeQueue().enqueue({[root, skipped](RowSink& rows) {
+                                    AddFolderTreeFiles(rows, *skipped, root,
+                                                       QStringLiteral("*.wav"));
+                                },
+                                {},
+                                {}});
+    if (!form.intakeQueue().isIdle()) {
+        untilIdle.exec();
+    }
     result.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     // The time from the last tick to the walk's end counts as a gap too.
     result.largestGapMs =
@@ -109,6 +146,47 @@ WalkResult runWalk(Form1& form, const QString& root) {
     ticker.stop();
     result.rows = form.fileList().rowCount();
     return result;
+}
+
+// The best walk and find times of several runs, and the worst gap of them all.
+struct Comparison {
+    double findMs = 1e12;
+    int found = 0;
+    WalkResult best;
+    double largestGapMs = 0;
+};
+
+Comparison compareWithFind(Form1& form, const QString& root, int runs) {
+    Comparison comparison;
+    comparison.best.ms = 1e12;
+    // Warm the tree for both sides first.
+    runFind(root, &comparison.found);
+    runWalk(form, root);
+    for (int run = 0; run < runs; ++run) {
+        comparison.findMs = std::min(comparison.findMs, runFind(root, &comparison.found));
+        const WalkResult walk = runWalk(form, root);
+        if (walk.ms < comparison.best.ms) {
+            comparison.best = walk;
+        }
+        comparison.largestGapMs = std::max(comparison.largestGapMs, walk.largestGapMs);
+    }
+    return comparison;
+}
+
+// ratioGoal: whether the walk's time against find's has a goal for this tree.
+void printComparison(const char* what, const Comparison& c, int runs, bool ratioGoal) {
+    std::printf("%s\n", what);
+    std::printf("  find -iname '*.wav':     %8.1f ms  (%d files)\n", c.findMs, c.found);
+    std::printf("  walk to the last row:    %8.1f ms  (%d rows)\n", c.best.ms, c.best.rows);
+    std::printf("  ratio walk / find:       %8.2f   %s\n", c.best.ms / c.findMs,
+                ratioGoal ? "(goal <= 3)" : "(no goal: few folders, so find has little to do)");
+    std::printf("  window's largest gap:    %8.1f ms (goal <= 30, worst of %d runs)\n",
+                c.largestGapMs, runs);
+    if (c.best.rows != c.found) {
+        std::printf("  MISMATCH: the walk added %d rows, find found %d files\n", c.best.rows,
+                    c.found);
+    }
+    std::fflush(stdout);
 }
 
 double peakMemoryMb() {
@@ -164,30 +242,13 @@ int main(int argc, char** argv) {
     form.show();
     waitForPaint(200);
 
-    // Warm the tree for both sides, then take the best of several runs of each.
-    int found = 0;
-    runFind(root, &found);
-    runWalk(form, root);
-    double findMs = 1e12;
-    WalkResult best;
-    best.ms = 1e12;
-    double largestGap = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        findMs = std::min(findMs, runFind(root, &found));
-        const WalkResult walk = runWalk(form, root);
-        if (walk.ms < best.ms) {
-            best = walk;
-        }
-        largestGap = std::max(largestGap, walk.largestGapMs);
-    }
-    std::printf("find -iname '*.wav':     %8.1f ms  (%d files)\n", findMs, found);
-    std::printf("AddFolderTreeFiles:      %8.1f ms  (%d rows)\n", best.ms, best.rows);
-    std::printf("ratio walk / find:       %8.2f   (goal <= 3)\n", best.ms / findMs);
-    std::printf("largest tick gap (walk): %8.1f ms (goal <= 100, worst of %d runs)\n", largestGap,
-                kRuns);
-    if (best.rows != found) {
-        std::printf("MISMATCH: the walk added %d rows, find found %d files\n", best.rows, found);
-    }
+    printComparison("20,000 WAV files in 2,000 folders:", compareWithFind(form, root, kRuns), kRuns,
+                    true);
+    std::printf("generating %d WAV files in %d folders ...\n", kLargeFolders * kLargeFilesEach,
+                kLargeFolders);
+    std::fflush(stdout);
+    const QString large = generateLargeTree(scratch.path());
+    printComparison("100,000 WAV files in 400 folders:", compareWithFind(form, large, 3), 3, false);
 
     // 100,000 rows.
     form.fileList().clear();
@@ -216,7 +277,7 @@ int main(int argc, char** argv) {
     form.fileList().clear();
     form.ListView1->viewport()->repaint();
     const double clearMs = msSince(clock);
-    std::printf("add %d rows:         %8.1f ms\n", kManyRows, addMs);
+    std::printf("add %d rows one by one: %8.1f ms\n", kManyRows, addMs);
     std::printf("scroll through them:     %8.1f ms for %d repaints (%.2f ms each)\n", scrollMs,
                 kScrollSteps + 1, scrollMs / (kScrollSteps + 1));
     std::printf("jump to the last row:    %8.1f ms\n", bottomMs);

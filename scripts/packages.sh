@@ -2,9 +2,10 @@
 # Installs the Debian packages that are missing. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-# What building and running the program needs.
+# What building, packaging and running the program needs (dpkg-dev: dpkg-shlibdeps works out the
+# package's library dependencies).
 RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libtag1-dev libsndfile1-dev sox libsox-fmt-all
-    fonts-liberation)
+    fonts-liberation dpkg-dev)
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils lintian appstream procps util-linux time
     exfat-fuse exfatprogs)

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QTimer>
 #include <QtConcurrent>
 
 #include "app/Form1.h"
@@ -24,7 +23,7 @@ int main(int argc, char* argv[]) {
     }
     form.Form_Load();
     form.show();
-    // Once the window shows, so that it repaints while a folder handed over is walked.
-    QTimer::singleShot(0, &form, [&form, opened] { OpenWith::addPaths(form, opened); });
+    // Walked on the worker: the window shows and answers meanwhile.
+    OpenWith::addPaths(form, opened);
     return app.exec();
 }

@@ -5,17 +5,20 @@
 //       clicks "Start Converting", waits for the run to end and prints each box's text, one per
 //       line (newlines as "\n").
 //   conversion_helper close-during-run <option 1|2> <folder> <row>...
-//       closes the window while the first file converts, with the program's own ending.
+//       closes the window once the first converter has begun its result, with the program's
+//       own ending.
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Form1.h"
-#include "app/TextProgressBar.h"
 #include "common/FileList.h"
 #include "conversion/ConversionRun.h"
 #include "shell/ScriptedDialogs.h"
@@ -41,16 +44,22 @@ int main(int argc, char** argv) {
     form.show();
 
     if (arguments[1] == QLatin1String("close-during-run")) {
+        // Closed as a user would once the first converter is at work: it has begun to write
+        // its unfinished result, a hidden ".<name>.part-..." file in the output folder.
+        const QString outputFolder = arguments[2] == QLatin1String("2")
+                                         ? QFileInfo(arguments.value(4)).path()
+                                         : arguments[3];
         auto* watch = new QTimer(&form);
-        QObject::connect(watch, &QTimer::timeout, &form, [&form, watch] {
-            if (form.ProgressBar1->text().startsWith(QLatin1String("Processing: "))) {
+        QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, outputFolder] {
+            const QFileInfoList parts =
+                QDir(outputFolder)
+                    .entryInfoList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
+            if (std::any_of(parts.begin(), parts.end(),
+                            [](const QFileInfo& part) { return part.size() > 0; })) {
                 watch->stop();
-                // Give the converter time to start, then close as a user would.
-                QTimer::singleShot(300, &form, [&form] {
-                    std::printf("closing\n");
-                    std::fflush(stdout);
-                    form.close();
-                });
+                std::printf("closing\n");
+                std::fflush(stdout);
+                form.close();
             }
         });
         watch->start(10);

@@ -100,6 +100,7 @@ void ConversionStopTest::theListAtStartIsConverted() {
     f.dialogs().inputAnswers.enqueue(QStringLiteral("wav"));
     f.dialogs().folderAnswers.enqueue(dir.filePath(QStringLiteral("walked")));
     QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+    QVERIFY(f.waitForIntake());
     QCOMPARE(f->fileList().rowCount(), 6);
     // The walk has ended; the run has not, and the list still refuses to lose rows.
     QVERIFY(f->isBusy());

@@ -9,6 +9,7 @@
 #include "common/FileList.h"
 #include "intake/DropIntake.h"
 #include "paths/FolderListing.h"
+#include "support/CollectingSink.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"
 
@@ -200,8 +201,7 @@ void IntakeDropTest::drops() {
         // them.
         QCOMPARE(answers.dropAction, Qt::CopyAction);
     }
-    QTRY_COMPARE(rowTexts(f->fileList()), underRoot(tree, expected));
-    QTest::qWait(20);
+    QVERIFY(f.waitForIntake());
     unprivileged.reset();
     QCOMPARE(rowTexts(f->fileList()), underRoot(tree, expected));
     for (const QString& row : rowTexts(f->fileList())) {
@@ -236,12 +236,15 @@ void IntakeDropTest::addDroppedPathsReportsWhatItSkipped() {
     const QString undecodable = QFile::decodeName(tree.nativeRoot() + "/bad\xff.wav");
     const QString withNul = tree.root() + QStringLiteral("/song.wav") + QChar(0);
     const QString song = tree.root() + QStringLiteral("/song.wav");
+    CollectingSink rows;
+    SkippedItems walksLeftOut;
     const QStringList skipped = AddDroppedPaths(
-        f->fileList(),
-        {missing, song, undecodable, tree.root() + QStringLiteral("/B"), pipe, withNul, QString()});
+        rows,
+        {missing, song, undecodable, tree.root() + QStringLiteral("/B"), pipe, withNul, QString()},
+        walksLeftOut);
     QCOMPARE(skipped, (QStringList{missing, undecodable, pipe, withNul, QString()}));
-    QCOMPARE(rowTexts(f->fileList()),
-             (QStringList{song, tree.root() + QStringLiteral("/B/b1.wav")}));
+    QCOMPARE(rows.rows, (QStringList{song, tree.root() + QStringLiteral("/B/b1.wav")}));
+    QVERIFY(walksLeftOut.isEmpty());
 }
 
 QTEST_MAIN(IntakeDropTest)

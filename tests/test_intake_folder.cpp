@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 #include <optional>
 
 #include "common/FileList.h"
+#include "common/FileListModel.h"
 #include "common/MousePointer.h"
 #include "conversion/ConversionRun.h"
 #include "intake/AddFolder.h"
@@ -29,6 +29,9 @@ QStringList addThroughButton(FormFixture& f, const QString& extension, const QSt
     f.dialogs().inputAnswers.enqueue(extension);
     f.dialogs().folderAnswers.enqueue(folder);
     QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+    if (!f.waitForIntake()) {
+        QTest::qFail("the walk did not end", __FILE__, __LINE__);
+    }
     return rowTexts(f->fileList());
 }
 
@@ -157,15 +160,12 @@ void IntakeFolderTest::breadthFirstUnderTheHourglass() {
     for (const QString& file : files) {
         tree.file(file.mid(tree.root().size() + 1));
     }
-    // The pointer as the window sees it while the walk yields to it.
+    // The pointer as the window shows it whenever rows of the walk land.
     QList<int> seen;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] { seen << f->mousePointer(); });
-    watcher.start(0);
-    QTest::qWait(50);  // the walk's first yield comes at once
-    seen.clear();
+    QObject watcher;
+    QObject::connect(f->listModel(), &QAbstractItemModel::rowsInserted, &watcher,
+                     [&] { seen << f->mousePointer(); });
     const QStringList rows = addThroughButton(f, QStringLiteral("wav"), tree.root());
-    watcher.stop();
 
     QCOMPARE(rows, files);
     QVERIFY(!seen.isEmpty());

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <QtTest>
 
 #include "intake/AddFolder.h"
@@ -15,6 +17,7 @@ private slots:
     void namesInTheOrderShown_data();
     void namesInTheOrderShown();
     void listingMatchesWithoutCaseAndOnlyFiles();
+    void unreadableFolderIsToldFromAnEmptyOne();
     void isExistingFile_data();
     void isExistingFile();
     void attributes_data();
@@ -47,6 +50,25 @@ void IntakeListingTest::listingCounts() {
     QVERIFY(ListFilesInFolder(tree.root(), QStringLiteral("*.mp3")).isEmpty());
     QVERIFY(ListFilesInFolder(tree.root() + QStringLiteral("/missing"), QStringLiteral("*.*"))
                 .isEmpty());
+}
+
+void IntakeListingTest::unreadableFolderIsToldFromAnEmptyOne() {
+    FileTree tree;
+    tree.file(QStringLiteral("shut/a.wav"));
+    tree.folder(QStringLiteral("empty"));
+    tree.openToEveryone();
+    tree.setMode(QStringLiteral("shut"), 0);
+    const UnprivilegedFileAccess user;
+    if (!user.active()) {
+        QSKIP("cannot check files as an unprivileged user here");
+    }
+    const FileListing shut = ListFolderFiles(tree.root() + QStringLiteral("/shut"), "*.*");
+    const FileListing empty = ListFolderFiles(tree.root() + QStringLiteral("/empty"), "*.*");
+    const FileListing missing = ListFolderFiles(tree.root() + QStringLiteral("/missing"), "*.*");
+    QVERIFY(shut.names.isEmpty());
+    QCOMPARE(shut.error, EACCES);
+    QCOMPARE(empty.error, 0);
+    QCOMPARE(missing.error, ENOENT);
 }
 
 void IntakeListingTest::namesInTheOrderShown_data() {

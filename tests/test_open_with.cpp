@@ -56,6 +56,7 @@ void OpenWithTest::pathsAreAdded() {
     FormFixture fixture;
     fixture.dialogs().clear();
     OpenWith::addPaths(fixture.form(), given);
+    QVERIFY(fixture.waitForIntake());
     // The paths handed over keep their order.
     QCOMPARE(rowTexts(fixture.form().fileList()), expected);
     QVERIFY(fixture.dialogs().messages().isEmpty());
@@ -69,6 +70,7 @@ void OpenWithTest::missingPathsAreListedInOneMessage() {
     const QString gone1 = tree_.root() + "/gone ♪.wav";
     const QString gone2 = tree_.root() + "/no such folder";
     OpenWith::addPaths(fixture.form(), {gone1, file, gone2});
+    QVERIFY(fixture.waitForIntake());
     QCOMPARE(rowTexts(fixture.form().fileList()), QStringList{file});
     const auto messages = fixture.dialogs().messages();
     QCOMPARE(messages.size(), 1);

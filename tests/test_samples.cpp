@@ -133,10 +133,12 @@ void SamplesTest::loadingAddsEachExistingFileOnceAndAlwaysAsks() {
     f->fileList().AppendFileRow(samples + QStringLiteral("ONE.wav"));
 
     QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QVERIFY(f.waitForIntake());
     QStringList added = rowTexts(f.form().fileList()).mid(1);
     added.sort();
     QCOMPARE(added, (QStringList{samples + "one.wav", samples + "three.wav"}));
     QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QVERIFY(f.waitForIntake());
     QCOMPARE(f->fileList().rowCount(), 3);
 
     const auto boxes = f.dialogs().messages();
@@ -154,6 +156,7 @@ void SamplesTest::yesOpensTheSamplesFolder() {
     FormFixture f;
     f.dialogs().messageAnswers.enqueue(MsgResult::Yes);
     QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QVERIFY(f.waitForIntake());
     QCOMPARE(f->fileList().rowCount(), 0);  // nothing recorded, yet the question comes
     QCOMPARE(f.dialogs().openedUrls,
              QList<QUrl>{QUrl::fromLocalFile(f.programFolder() + QStringLiteral("/Samples/"))});
@@ -162,6 +165,7 @@ void SamplesTest::yesOpensTheSamplesFolder() {
     f.dialogs().desktopOpens = false;
     f.dialogs().messageAnswers.enqueue(MsgResult::Yes);
     QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QVERIFY(f.waitForIntake());
     QCOMPARE(f.dialogs().messages().size(), 3);
     QVERIFY(f.dialogs().messages().last().text.contains(QStringLiteral("could not be opened")));
 }
@@ -179,11 +183,13 @@ void SamplesTest::garbageRecordAddsNothing() {
           QStringLiteral("ĀĒ Ω \x01\x7f")}) {
         Settings::write(QStringLiteral("Snapshot"), garbage);
         QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+        QVERIFY(f.waitForIntake());
     }
     QCOMPARE(f->fileList().rowCount(), 0);
     Settings::write(QStringLiteral("Snapshot"),
                     ScrambleText(QStringLiteral("junk|") + existing, kScrambleKey));
     QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QVERIFY(f.waitForIntake());
     QCOMPARE(rowTexts(f.form().fileList()), QStringList{existing});
     for (const auto& box : f.dialogs().messages()) {
         QCOMPARE(box.text, kQuestion);  // no error box on the way

@@ -234,9 +234,10 @@ void StartupTest::homePageChance() {
 }
 
 void StartupTest::closingEndsTheProcess() {
+    // The program ends as its last window closes, through its event loop.
     FormFixture f;
-    f->close();
-    QCOMPARE(f.processEnds, 1);
+    QCOMPARE(f.closeInEventLoop(), 0);
+    QVERIFY(!f->isVisible());
 }
 
 QTEST_MAIN(StartupTest)

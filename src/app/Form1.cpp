@@ -1,7 +1,5 @@
 #include "app/Form1.h"
 
-#include <unistd.h>
-
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -24,6 +22,7 @@
 #include "app/Twips.h"
 #include "common/FileList.h"
 #include "common/FileListModel.h"
+#include "common/IntakeQueue.h"
 #include "common/MousePointer.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/SampleFiles.h"
@@ -69,8 +68,7 @@ Form1::Form1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      randomSource(clockSeededRandom),
-      endProcess([] { ::_exit(0); }) {
+      randomSource(clockSeededRandom) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(twips(8040), twips(6705));
@@ -82,12 +80,16 @@ Form1::Form1(QWidget* parent)
     buildControls();
     conversionRun_ = std::make_unique<ConversionRun>(*fileList_, *this, *ProgressBar1,
                                                      [this] { return outputChoice(); });
+    intakeQueue_ = std::make_unique<IntakeQueue>(*fileList_, *this);
     connectHandlers();
     setDialogOwner(this);
     WarnOfSettingsFailures(this);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The walk under way ends before the list and the busy state it reports to go.
+    intakeQueue_.reset();
+}
 
 OutputChoice Form1::outputChoice() const {
     return {Option1->isChecked(), Option2->isChecked(), Text1->text()};
@@ -271,9 +273,10 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::Form_Unload() {
     // Settings are written as they change, so nothing is left to save. A run under way ends
-    // its converters and removes their unfinished results first.
+    // its converters and removes their unfinished results, a walk under way ends at once, and
+    // the program ends through its event loop as its last window closes.
     conversionRun_->abandon();
-    endProcess();
+    intakeQueue_->end();
 }
 
 void Form1::setMousePointer(int value) {
@@ -311,19 +314,20 @@ void Form1::Form_Load() {
 }
 
 void Form1::PushButton1_Click() {
-    AddFilesByDialog(*fileList_, this);
+    AddFilesByDialog(*intakeQueue_, this);
 }
 void Form1::PushButton2_Click() {
     conversionRun_->PushButton2_Click();
 }
 void Form1::PushButton3_Click() {
-    AddAllFilesInFolder(*fileList_, *this, this);
+    AddAllFilesInFolder(*intakeQueue_, this);
 }
 void Form1::PushButton4_Click() {
     ListEditing::PushButton4_Click(*fileList_, *this);
 }
 void Form1::PushButton5_Click() {
-    ErrorTrap(TrapId::form1("PushButton5_Click"))(100, [this] { LoadSampleFiles(*fileList_); });
+    ErrorTrap(TrapId::form1("PushButton5_Click"))(
+        100, [this] { LoadSampleFiles(*fileList_, *intakeQueue_); });
 }
 void Form1::PushButton7_Click() {
     OutputDestination::PushButton7_Click(*this);
@@ -342,7 +346,7 @@ void Form1::ListView1_OLEDragOver(QDragMoveEvent* event) {
     AnswerFileDrag(event);
 }
 void Form1::ListView1_OLEDragDrop(QDropEvent* event) {
-    TakeFileDrop(*fileList_, event);
+    TakeFileDrop(*intakeQueue_, event);
 }
 void Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers shift) {
     ListEditing::ListView1_KeyDown(*fileList_, *this, key, shift);

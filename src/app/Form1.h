@@ -23,6 +23,7 @@ class QTreeView;
 class FileList;
 class FileListModel;
 class ConversionRun;
+class IntakeQueue;
 class RowReordering;
 class TextProgressBar;
 
@@ -71,10 +72,11 @@ public:
     // The custom image loaded at start-up (the hand), if any.
     const std::optional<QCursor>& customPointer() const { return customPointer_; }
 
-    // Replaceable for tests: the random source of the home-page chance (a number in [0, 1)) and
-    // the way the process ends when the window closes.
+    // Replaceable for tests: the random source of the home-page chance (a number in [0, 1)).
     std::function<double()> randomSource;
-    std::function<void()> endProcess;
+
+    // Every addition to the list goes through it, in the order the user asked for them.
+    IntakeQueue& intakeQueue() const { return *intakeQueue_; }
 
     // The conversion run of "Start Converting".
     ConversionRun& conversionRun() const { return *conversionRun_; }
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<FileList> fileList_;
     std::unique_ptr<RowReordering> rowReordering_;
     std::unique_ptr<ConversionRun> conversionRun_;
+    std::unique_ptr<IntakeQueue> intakeQueue_;
     int mousePointer_ = 0;
     int busyWork_ = 0;
     std::optional<QCursor> customPointer_;

@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include "app/Form1.h"
-#include "common/FileList.h"
 #include "intake/DropIntake.h"
 #include "shell/BoxText.h"
 #include "shell/Dialogs.h"
@@ -38,10 +37,13 @@ void addPaths(Form1& form, const QStringList& paths) {
     if (paths.isEmpty()) {
         return;
     }
-    const QStringList skipped = AddDroppedPaths(form.fileList(), paths);
-    if (!skipped.isEmpty()) {
-        MsgBox(skippedMessage(skipped), MsgButtons::Ok, MsgIcon::Warning);
-    }
+    QueueDroppedPaths(form.intakeQueue(), paths,
+                      [](const QStringList& notFound, const SkippedItems& walksLeftOut) {
+                          TellSkippedItems(walksLeftOut);
+                          if (!notFound.isEmpty()) {
+                              MsgBox(skippedMessage(notFound), MsgButtons::Ok, MsgIcon::Warning);
+                          }
+                      });
 }
 
 }  // namespace OpenWith

@@ -13,9 +13,9 @@ namespace OpenWith {
 // it names nothing that exists and is reported as skipped.
 QStringList pathsFromArguments(int argc, char* argv[]);
 
-// Adds the paths like a drop: files as rows unchanged, folders walked with "*.*". The paths
-// that name no file or folder (missing, or a device, pipe or socket) are skipped and listed in
-// one message.
+// Adds the paths like a drop, walked on the worker: files as rows unchanged, folders walked
+// with "*.*". The paths that name no file or folder (missing, or a device, pipe or socket) are
+// skipped and listed in one message at the end.
 void addPaths(Form1& form, const QStringList& paths);
 
 }  // namespace OpenWith

@@ -8,9 +8,11 @@
 FileList::FileList(QTreeView* view, FileListModel* model) : view_(view), model_(model) {}
 
 void FileList::AppendFileRow(const QString& path) {
-    const int row = model_->rowCount();
-    model_->insertRows(row, 1);
-    model_->setData(model_->index(row), path);
+    model_->appendRows({path});
+}
+
+void FileList::AppendFileRows(const QStringList& paths) {
+    model_->appendRows(paths);
 }
 
 int FileList::rowCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QTreeView;
 class FileListModel;
@@ -12,6 +13,8 @@ public:
     FileList(QTreeView* view, FileListModel* model);
 
     void AppendFileRow(const QString& path);
+    // Appends the paths in their order, as one insertion into the list.
+    void AppendFileRows(const QStringList& paths);
     int rowCount() const;
     QString rowText(int row) const;
     void setRowText(int row, const QString& text);

@@ -1,15 +1,73 @@
 #include "common/FileListModel.h"
 
+void FileListModel::appendRows(const QStringList& texts) {
+    if (texts.isEmpty()) {
+        return;
+    }
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
+    rows_.append(texts);
+    endInsertRows();
+}
+
+void FileListModel::setStringList(const QStringList& texts) {
+    beginResetModel();
+    rows_ = texts;
+    endResetModel();
+}
+
 void FileListModel::setHeaderText(const QString& text) {
     header_ = text;
     emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole)) {
+        return {};
+    }
+    return rows_.at(index.row());
+}
+
+bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.row() >= rows_.size() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole)) {
+        return false;
+    }
+    rows_[index.row()] = value.toString();
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+bool FileListModel::insertRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || count < 1 || row < 0 || row > rows_.size()) {
+        return false;
+    }
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    rows_.insert(row, count, QString());
+    endInsertRows();
+    return true;
+}
+
+bool FileListModel::removeRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || count < 1 || row < 0 || row + count > rows_.size()) {
+        return false;
+    }
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    rows_.remove(row, count);
+    endRemoveRows();
+    return true;
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole) {
         return header_;
     }
-    return QStringListModel::headerData(section, orientation, role);
+    return QAbstractListModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {

@@ -1,8 +1,10 @@
 #include "conversion/SampleFiles.h"
 
 #include <QUrl>
+#include <memory>
 
 #include "common/FileList.h"
+#include "common/IntakeQueue.h"
 #include "conversion/Scramble.h"
 #include "core/Product.h"
 #include "paths/FolderListing.h"
@@ -27,6 +29,22 @@ void TakeSampleSnapshot() {
     Settings::write(kSnapshotKey, ScrambleText(paths.join(QLatin1Char('|')), kScrambleKey));
 }
 
+namespace {
+
+void OfferSamplesFolder() {
+    const MsgResult answer = MsgBox(
+        QStringLiteral("Would you like this software to open the folder where these sample files "
+                       "are stored (so that you can view them before working with them)?"),
+        MsgButtons::YesNo);
+    if (answer == MsgResult::Yes &&
+        !dialogs().openInDesktop(QUrl::fromLocalFile(SamplesFolder()))) {
+        MsgBox(QStringLiteral("The folder %1 could not be opened in the file manager.")
+                   .arg(SamplesFolder()));
+    }
+}
+
+}  // namespace
+
 bool ListContainsText(const FileList& list, const QString& text) {
     bool found = false;
     for (int row = 1; row <= list.rowCount(); ++row) {
@@ -37,22 +55,30 @@ bool ListContainsText(const FileList& list, const QString& text) {
     return found;
 }
 
-void LoadSampleFiles(FileList& list) {
+void LoadSampleFiles(FileList& list, IntakeQueue& queue) {
     const QString record =
         UnscrambleText(Settings::read(kSnapshotKey, QStringLiteral("False")), kScrambleKey);
-    for (const QString& path : record.split(QLatin1Char('|'))) {
-        // A record edited by hand may hold anything: only files that exist are added.
-        if (IsExistingFile(path) && !ListContainsText(list, path)) {
-            list.AppendFileRow(path);
-        }
-    }
-    const MsgResult answer = MsgBox(
-        QStringLiteral("Would you like this software to open the folder where these sample files "
-                       "are stored (so that you can view them before working with them)?"),
-        MsgButtons::YesNo);
-    if (answer == MsgResult::Yes &&
-        !dialogs().openInDesktop(QUrl::fromLocalFile(SamplesFolder()))) {
-        MsgBox(QStringLiteral("The folder %1 could not be opened in the file manager.")
-                   .arg(SamplesFolder()));
-    }
+    // Which recorded files exist is asked on the worker; which of them the list lacks, at the
+    // addition's turn, when the rows before it have landed.
+    auto existing = std::make_shared<QStringList>();
+    queue.enqueue({[record, existing](RowSink& rows) {
+                       for (const QString& path : record.split(QLatin1Char('|'))) {
+                           if (rows.stopRequested()) {
+                               return;
+                           }
+                           // A record edited by hand may hold anything: only files that exist
+                           // are added.
+                           if (IsExistingFile(path)) {
+                               existing->append(path);
+                           }
+                       }
+                   },
+                   [&list, existing] {
+                       for (const QString& path : *existing) {
+                           if (!ListContainsText(list, path)) {
+                               list.AppendFileRow(path);
+                           }
+                       }
+                   },
+                   [] { OfferSamplesFolder(); }});
 }

@@ -3,15 +3,16 @@
 #include <QString>
 
 class FileList;
+class IntakeQueue;
 
 // The example files of the "Samples" folder beside the program. Their paths are recorded once,
 // at the first start that finds a record missing, and loaded into the list on request.
 
 // Records the paths of the files now in the Samples folder under "Snapshot".
 void TakeSampleSnapshot();
-// Adds the recorded files that still exist and are not yet in the list, then offers to open
-// the Samples folder.
-void LoadSampleFiles(FileList& list);
+// Adds the recorded files that still exist and are not yet in the list, at their turn behind
+// the walks asked for before, then offers to open the Samples folder.
+void LoadSampleFiles(FileList& list, IntakeQueue& queue);
 // True when any row's text equals the text exactly.
 bool ListContainsText(const FileList& list, const QString& text);
 

@@ -1,7 +1,5 @@
 #include "conversion/Scramble.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 // direction +1 scrambles, -1 unscrambles.
@@ -12,7 +10,6 @@ QByteArray shiftBytes(const QByteArray& bytes, const QByteArray& key, int direct
     }
     qsizetype q = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        QCoreApplication::processEvents();
         const int c = static_cast<unsigned char>(bytes[i]);
         const int k = static_cast<unsigned char>(key[q]);
         q = (q + 1) % key.size();

@@ -13,6 +13,6 @@ QByteArray ScrambleBytes(const QByteArray& bytes, const QByteArray& key);
 QByteArray UnscrambleBytes(const QByteArray& bytes, const QByteArray& key);
 
 // On text: the UTF-8 bytes of the text are scrambled and kept as Latin-1 text, so any path
-// comes back whole. Both yield to the window's event processing once per byte.
+// comes back whole.
 QString ScrambleText(const QString& text, const QString& key);
 QString UnscrambleText(const QString& text, const QString& key);

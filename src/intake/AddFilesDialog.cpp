@@ -1,11 +1,11 @@
 #include "intake/AddFilesDialog.h"
 
-#include "common/FileList.h"
+#include "common/IntakeQueue.h"
 #include "paths/PathHelpers.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"
 
-void AddFilesByDialog(FileList& list, QWidget* owner) {
+void AddFilesByDialog(IntakeQueue& queue, QWidget* owner) {
     const ErrorTrap trap(TrapId::form1("PushButton1_Click"));
     QStringList picked;
     trap(100, [&] {
@@ -17,10 +17,13 @@ void AddFilesByDialog(FileList& list, QWidget* owner) {
         return;
     }
     if (picked.size() == 1) {
-        trap(102, [&] { list.AppendFileRow(picked.first()); });
+        trap(102, [&] { queue.addRows(picked); });
         return;
     }
+    QStringList rows;
     for (const QString& path : picked) {
-        trap(104, [&] { list.AppendFileRow(CollapseDoubleBackslashes(path)); });
+        trap(104, [&] { rows.append(CollapseDoubleBackslashes(path)); });
     }
+    // At once, or behind the walks asked for before.
+    queue.addRows(rows);
 }

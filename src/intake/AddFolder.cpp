@@ -5,9 +5,8 @@
 #include <cerrno>
 #include <set>
 
-#include "common/FileList.h"
+#include "common/RowSink.h"
 #include "intake/SkippedItems.h"
-#include "intake/WindowYield.h"
 #include "paths/FileAttributes.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
@@ -19,10 +18,28 @@ using FolderIdentities = std::set<FolderIdentity>;
 
 // What one walk knows besides its folder list.
 struct Walk {
+    Walk(RowSink& output, SkippedItems& leftOut)
+        : sink(output),
+          skipped(leftOut),
+          trap(TrapId::kGetSubDirectories2016,
+               [&output](const QString& description, const QString& identifier, int line) {
+                   output.trapFailed(description, identifier, line);
+               }) {}
+
+    RowSink& sink;               // where the rows and the trap's failures go
+    SkippedItems& skipped;       // where left-out folders and names are noted
     FolderIdentities visited;    // folders already taken into the walk
     FolderIdentities enclosing;  // the starting folders and every folder that holds them
-    SkippedItems* skipped;       // where left-out folders and names are noted; may be null
-    ErrorTrap trap{TrapId::kGetSubDirectories2016};
+    // No box can open on the walk's thread: a failed step goes to the sink, which shows it on
+    // the window's.
+    ErrorTrap trap;
+    bool stopped = false;  // the walk is to end: nothing more is taken
+
+    // Whether the walk is to end now; checked at every step, so a close ends it at once.
+    bool stopping() {
+        stopped = stopped || sink.stopRequested();
+        return stopped;
+    }
 };
 
 // Hidden system folders (22, and 1046 through a link) are not walked, except the root.
@@ -63,7 +80,11 @@ bool TakeEntry(const QString& entry, Walk& walk) {
     if (tooLong) {
         return false;
     }
-    walk.trap(104, [] { YieldToWindow(); });
+    bool stop = false;
+    walk.trap(104, [&] { stop = walk.stopping(); });
+    if (stop) {
+        return false;
+    }
     bool descend = false;
     walk.trap(106, [&] {
         walk.visited.insert(*identity);
@@ -77,9 +98,7 @@ bool TakeEntry(const QString& entry, Walk& walk) {
 // folder, and so out of what the user chose: neither is entered.
 bool TakeSubFolder(const QString& entry, const SubFolder& sub, Walk& walk) {
     if (sub.name.size() >= kPathLimit || HasUnsafeCharacters(sub.name)) {
-        if (walk.skipped) {
-            walk.skipped->leftOutNames.append(entry + ShownPath(sub.name));
-        }
+        walk.skipped.leftOutNames.append(entry + ShownPath(sub.name));
         return false;
     }
     if (walk.enclosing.count(sub.identity) != 0) {
@@ -95,8 +114,7 @@ void CollectSubFolders(const QString& entry, QStringList& folderList, QStringLis
     const SubFolderListing listing = ListSubFolders(entry);
     for (const SubFolder& sub : listing.folders) {
         walk.trap(108, [&] {
-            YieldToWindow();
-            if (TakeSubFolder(entry, sub, walk)) {
+            if (!walk.stopping() && TakeSubFolder(entry, sub, walk)) {
                 nextLevel.append(entry + QFile::decodeName(sub.name) + kSep);
             }
         });
@@ -104,9 +122,7 @@ void CollectSubFolders(const QString& entry, QStringList& folderList, QStringLis
     if (listing.error == 0) {
         return;
     }
-    if (walk.skipped) {
-        walk.skipped->unreadableFolders.append(entry.chopped(1));
-    }
+    walk.skipped.unreadableFolders.append(entry.chopped(1));
     if (IsLostFolderError(listing.error)) {
         folderList.removeOne(entry);
     }
@@ -116,8 +132,7 @@ void CollectSubFolders(const QString& entry, QStringList& folderList, QStringLis
 void AppendLevels(QStringList& folderList, const QStringList& levels, Walk& walk) {
     for (const QString& entry : levels) {
         walk.trap(110, [&] {
-            if (IsFolder(entry).value_or(false)) {
-                YieldToWindow();
+            if (!walk.stopping() && IsFolder(entry).value_or(false)) {
                 if (IsDescendable(entry)) {
                     folderList.append(entry);
                 }
@@ -131,30 +146,35 @@ void WalkLevel(QStringList& folderList, bool recurse, Walk& walk) {
     // Entries taken out below must not change which entries this pass looks at.
     const QStringList pass = folderList;
     for (const QString& entry : pass) {
+        if (walk.stopped) {
+            return;
+        }
         if (TakeEntry(entry, walk)) {
             CollectSubFolders(entry, folderList, nextLevel, walk);
         }
     }
-    if (recurse && !nextLevel.isEmpty()) {
+    if (recurse && !nextLevel.isEmpty() && !walk.stopped) {
         WalkLevel(nextLevel, true, walk);
     }
     AppendLevels(folderList, nextLevel, walk);
 }
 
-// Notes the names of one folder's listing that cannot be used.
-void NoteUndecodable(const QString& folderPath, const FileListing& listing, SkippedItems* skipped) {
-    if (!skipped) {
-        return;
-    }
+// Notes what one folder's file listing left out: the names that cannot be used, and the folder
+// itself when it could not be read to its end (once, however many listings of it failed).
+void NoteLeftOut(const QString& folderPath, const FileListing& listing, SkippedItems& skipped) {
     for (const QByteArray& name : listing.undecodable) {
-        skipped->leftOutNames.append(folderPath + kSep + ShownPath(name));
+        skipped.leftOutNames.append(folderPath + kSep + ShownPath(name));
+    }
+    if (listing.error != 0 && !skipped.unreadableFolders.contains(folderPath)) {
+        skipped.unreadableFolders.append(folderPath);
     }
 }
 
 }  // namespace
 
-void GetSubDirectories2016(QStringList& folderList, bool recurse, SkippedItems* skipped) {
-    Walk walk{{}, {}, skipped};
+void GetSubDirectories2016(QStringList& folderList, bool recurse, RowSink& sink,
+                           SkippedItems& skipped) {
+    Walk walk(sink, skipped);
     for (const QString& start : folderList) {
         for (const FolderIdentity& holder : FolderAndItsParents(start)) {
             walk.enclosing.insert(holder);
@@ -163,17 +183,21 @@ void GetSubDirectories2016(QStringList& folderList, bool recurse, SkippedItems* 
     WalkLevel(folderList, recurse, walk);
 }
 
-void AddFolderTreeFiles(FileList& list, const QString& folder, const QString& pattern,
-                        SkippedItems* skipped) {
+void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& folder,
+                        const QString& pattern) {
     QStringList folderList{folder + kSep};
-    GetSubDirectories2016(folderList, true, skipped);
+    GetSubDirectories2016(folderList, true, sink, skipped);
     for (const QString& entry : folderList) {
-        YieldToWindow();
+        if (sink.stopRequested()) {
+            return;
+        }
         const QString folderPath = entry.chopped(1);
         const FileListing listing = ListFolderFiles(folderPath, pattern);
-        NoteUndecodable(folderPath, listing, skipped);
+        NoteLeftOut(folderPath, listing, skipped);
         for (const QString& name : listing.names) {
-            YieldToWindow();  // a folder may hold tens of thousands of files
+            if (sink.stopRequested()) {
+                return;  // a folder may hold tens of thousands of files
+            }
             if (name.startsWith(QLatin1Char('~'))) {
                 continue;
             }
@@ -185,7 +209,7 @@ void AddFolderTreeFiles(FileList& list, const QString& folder, const QString& pa
             if (name.startsWith(QLatin1Char('.')) && IsWritableHiddenFile(path)) {
                 continue;
             }
-            list.AppendFileRow(CollapseDoubleBackslashes(path));
+            sink.addRow(CollapseDoubleBackslashes(path));
         }
     }
 }

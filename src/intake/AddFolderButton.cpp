@@ -1,6 +1,8 @@
 #include "intake/AddFolderButton.h"
 
-#include "common/BusyState.h"
+#include <memory>
+
+#include "common/IntakeQueue.h"
 #include "intake/AddFolder.h"
 #include "intake/SkippedItems.h"
 #include "settings/Settings.h"
@@ -13,7 +15,7 @@ const QString kExtensionKey = QStringLiteral("Extension");
 const QString kLastFolderKey = QStringLiteral("LastFolder");
 }  // namespace
 
-void AddAllFilesInFolder(FileList& list, BusyState& busy, QWidget* owner) {
+void AddAllFilesInFolder(IntakeQueue& queue, QWidget* owner) {
     const ErrorTrap trap(TrapId::form1("PushButton3_Click"));
     QString extension;
     trap(100, [&] { extension = Settings::read(kExtensionKey, QStringLiteral("wav")); });
@@ -37,12 +39,18 @@ void AddAllFilesInFolder(FileList& list, BusyState& busy, QWidget* owner) {
         return;
     }
     trap(110, [&] { Settings::write(kLastFolderKey, chosen); });
-    SkippedItems skipped;
-    {
-        const BusyScope hourglass(busy);
-        // The answer is used as typed: "*" gives "*.*", which takes every file.
-        trap(114,
-             [&] { AddFolderTreeFiles(list, chosen, QStringLiteral("*.") + answer, &skipped); });
-    }
-    trap(118, [&] { TellSkippedItems(skipped); });
+    // The walk runs on the worker under the hourglass, after any walk asked for before it; what
+    // it left out is told once, at its end.
+    auto skipped = std::make_shared<SkippedItems>();
+    const QString pattern = QStringLiteral("*.") + answer;  // "*" gives "*.*": every file
+    trap(114, [&] {
+        queue.enqueue({[skipped, chosen, pattern](RowSink& rows) {
+                           AddFolderTreeFiles(rows, *skipped, chosen, pattern);
+                       },
+                       {},
+                       [skipped] {
+                           ErrorTrap(TrapId::form1("PushButton3_Click"))(
+                               118, [&] { TellSkippedItems(*skipped); });
+                       }});
+    });
 }

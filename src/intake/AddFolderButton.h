@@ -1,9 +1,8 @@
 #pragma once
 
-class BusyState;
-class FileList;
+class IntakeQueue;
 class QWidget;
 
 // "Add All WAV File(s) In Folder": asks for an extension and a folder, then adds every
-// matching file of the folder's whole tree under the hourglass.
-void AddAllFilesInFolder(FileList& list, BusyState& busy, QWidget* owner);
+// matching file of the folder's whole tree, walked on the worker under the hourglass.
+void AddAllFilesInFolder(IntakeQueue& queue, QWidget* owner);

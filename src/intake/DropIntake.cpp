@@ -3,11 +3,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
+#include <exception>
+#include <memory>
 
-#include "common/FileList.h"
-#include "common/FileListModel.h"
+#include "common/IntakeQueue.h"
 #include "intake/AddFolder.h"
 #include "intake/SkippedItems.h"
 #include "paths/FolderListing.h"
@@ -66,34 +66,48 @@ QStringList DroppedLocalPaths(const QMimeData* data, QStringList* leftOut) {
     return paths;
 }
 
-QStringList AddDroppedPaths(FileList& list, const QStringList& paths, SkippedItems& skipped) {
+QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItems& skipped) {
     QStringList notFound;
     for (const QString& path : paths) {
+        if (rows.stopRequested()) {
+            break;
+        }
+        // A drop has no error report of its own and must never end the program: a path whose
+        // examination fails is told with the reason, the rows added so far stay, and the next
+        // path is taken.
         try {
             switch (Examine(path)) {
                 case DroppedKind::Folder:
-                    AddFolderTreeFiles(list, path, QStringLiteral("*.*"), &skipped);
+                    AddFolderTreeFiles(rows, skipped, path, QStringLiteral("*.*"));
                     break;
                 case DroppedKind::File:
-                    list.AppendFileRow(path);
+                    rows.addRow(path);
                     break;
                 case DroppedKind::Neither:
                     notFound.append(path);
                     break;
             }
-        } catch (...) {
-            // A drop has no error report of its own, and must never end the program: the
-            // rows added so far stay, and the next path is taken.
+        } catch (const std::exception& failure) {
+            skipped.failedPaths.append(path + QStringLiteral(" (") +
+                                       QString::fromUtf8(failure.what()) + QLatin1Char(')'));
         }
     }
     return notFound;
 }
 
-QStringList AddDroppedPaths(FileList& list, const QStringList& paths) {
-    SkippedItems skipped;
-    const QStringList notFound = AddDroppedPaths(list, paths, skipped);
-    TellSkippedItems(skipped);
-    return notFound;
+void QueueDroppedPaths(IntakeQueue& queue, const QStringList& paths, DropReport tell) {
+    struct Outcome {
+        QStringList notFound;
+        SkippedItems skipped;
+    };
+    // Written by the worker, read once it has ended.
+    auto outcome = std::make_shared<Outcome>();
+    queue.enqueue(
+        {[paths, outcome](RowSink& rows) {
+             outcome->notFound = AddDroppedPaths(rows, paths, outcome->skipped);
+         },
+         {},
+         [outcome, tell = std::move(tell)] { tell(outcome->notFound, outcome->skipped); }});
 }
 
 void AnswerFileDrag(QDragMoveEvent* event) {
@@ -105,7 +119,7 @@ void AnswerFileDrag(QDragMoveEvent* event) {
     AcceptAsCopy(event);
 }
 
-void TakeFileDrop(FileList& list, QDropEvent* event) {
+void TakeFileDrop(IntakeQueue& queue, QDropEvent* event) {
     QStringList leftOut;
     const QStringList paths = DroppedLocalPaths(event->mimeData(), &leftOut);
     if (paths.isEmpty()) {
@@ -114,11 +128,9 @@ void TakeFileDrop(FileList& list, QDropEvent* event) {
         return;
     }
     AcceptAsCopy(event);
-    // The walk runs after the drop has been answered, so the file manager that started the
-    // drag is not kept waiting while a large folder is read.
-    QTimer::singleShot(0, list.model(), [&list, paths, leftOut] {
-        SkippedItems skipped;
-        const QStringList notFound = AddDroppedPaths(list, paths, skipped);
+    // The walk runs on the worker, so the file manager that started the drag is not kept
+    // waiting while a large folder is read; what it left out is told in one box at its end.
+    QueueDroppedPaths(queue, paths, [leftOut](const QStringList& notFound, SkippedItems skipped) {
         skipped.leftOutNames = leftOut + notFound + skipped.leftOutNames;
         TellSkippedItems(skipped);
     });

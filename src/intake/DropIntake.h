@@ -3,27 +3,35 @@
 #include <QString>
 #include <QStringList>
 
-class FileList;
+#include <functional>
+
+#include "intake/SkippedItems.h"
+
+class IntakeQueue;
+class RowSink;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
-struct SkippedItems;
 
 // The local paths of the files and folders a drag carries, in the drag's order. Only file
 // URLs of this machine count; one whose bytes no text names exactly (not valid UTF-8, a NUL)
 // is left out, so that nothing is added that does not exist, and shown in leftOut if given.
 QStringList DroppedLocalPaths(const QMimeData* data, QStringList* leftOut = nullptr);
 
-// Adds paths the way a drop does, in their order: an existing file becomes one row with the
-// path unchanged, a folder contributes every file of its tree (each folder walked on its own).
-// Returns the paths skipped because they named neither an existing file nor a folder when
-// examined (missing, vanished, undecodable, or a device, FIFO or socket); what the walks of
-// the folders left out is noted in skipped. Never throws.
-QStringList AddDroppedPaths(FileList& list, const QStringList& paths, SkippedItems& skipped);
-// The same, telling in one box what the walks left out.
-QStringList AddDroppedPaths(FileList& list, const QStringList& paths);
+// Hands on paths the way a drop adds them, in their order: an existing file becomes one row
+// with the path unchanged, a folder contributes every file of its tree (each folder walked on
+// its own). Returns the paths skipped because they named neither an existing file nor a folder
+// when examined (missing, vanished, undecodable, or a device, FIFO or socket); what the walks
+// of the folders left out, and paths whose examination failed, are noted in skipped. Reads the
+// file system only (it runs on the worker); never throws.
+QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItems& skipped);
+
+// Adds the paths like a drop, as one addition of the queue: examined and walked on the worker,
+// then, on the window's thread, tell gets what was not found and what the walks left out.
+using DropReport = std::function<void(const QStringList& notFound, const SkippedItems& skipped)>;
+void QueueDroppedPaths(IntakeQueue& queue, const QStringList& paths, DropReport tell);
 
 // The list's answers to a drag: accepted only when it carries local files; a drop adds them
 // and then tells in one box whatever it left out.
 void AnswerFileDrag(QDragMoveEvent* event);
-void TakeFileDrop(FileList& list, QDropEvent* event);
+void TakeFileDrop(IntakeQueue& queue, QDropEvent* event);

@@ -39,8 +39,13 @@ QString SkippedItemsText(const SkippedItems& skipped) {
                     "nothing that exists: %1")
                     .arg(skipped.leftOutNames.size());
     }
+    if (!skipped.failedPaths.isEmpty()) {
+        text += QStringLiteral("\r\nPaths that could not be examined: %1")
+                    .arg(skipped.failedPaths.size());
+    }
     QStringList paths;
-    for (const QString& path : skipped.unreadableFolders + skipped.leftOutNames) {
+    for (const QString& path :
+         skipped.unreadableFolders + skipped.leftOutNames + skipped.failedPaths) {
         paths.append(ShownPath(path));
     }
     return text + QStringLiteral("\r\n") + ListCutShort(paths, kPathsShown);

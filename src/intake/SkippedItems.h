@@ -8,8 +8,11 @@
 struct SkippedItems {
     QStringList unreadableFolders;  // folders whose contents could not be read
     QStringList leftOutNames;       // paths that name something that cannot be used
+    QStringList failedPaths;        // paths whose examination failed, each with the reason
 
-    bool isEmpty() const { return unreadableFolders.isEmpty() && leftOutNames.isEmpty(); }
+    bool isEmpty() const {
+        return unreadableFolders.isEmpty() && leftOutNames.isEmpty() && failedPaths.isEmpty();
+    }
 };
 
 // A path as a box can show it: bytes that are not valid UTF-8 and control codes become U+FFFD,

@@ -101,10 +101,18 @@ FileListing ListFolderFiles(const QString& folder, const QString& pattern) {
     FileListing listing;
     const OpenFolder dir = openFolder(nativeFolder);
     if (!dir) {
+        listing.error = errno;
         return listing;
     }
     const int fd = ::dirfd(dir.get());
-    while (const dirent* entry = ::readdir(dir.get())) {
+    for (;;) {
+        // readdir answers null both at the end and on a failure: only errno tells them apart.
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) {
+            listing.error = errno;
+            break;
+        }
         const char* name = entry->d_name;
         if (isDotOrDotDot(name)) {
             continue;

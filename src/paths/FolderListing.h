@@ -24,6 +24,9 @@ struct FileListing {
     // Matching files whose names no text can name again (not valid UTF-8): they are left out
     // of names, as a path made of them would not exist.
     QList<QByteArray> undecodable;
+    // errno when the folder could not be opened or read to its end (the names found before
+    // stay): an unreadable folder is told from an empty one.
+    int error = 0;
 };
 FileListing ListFolderFiles(const QString& folder, const QString& pattern);
 // Only the names; empty when nothing matches or the folder cannot be read.

@@ -6,7 +6,8 @@
 #include "core/Product.h"
 #include "shell/Dialogs.h"
 
-ErrorTrap::ErrorTrap(QString identifier) : identifier_(std::move(identifier)) {}
+ErrorTrap::ErrorTrap(QString identifier, Reporter reporter)
+    : identifier_(std::move(identifier)), reporter_(std::move(reporter)) {}
 
 bool ErrorTrap::operator()(int line, const std::function<void()>& statement) const {
     QString description;
@@ -18,7 +19,7 @@ bool ErrorTrap::operator()(int line, const std::function<void()>& statement) con
     } catch (...) {
         description = QStringLiteral("Unexpected error");
     }
-    report(description, identifier_, line);
+    reporter_(description, identifier_, line);
     return false;
 }
 

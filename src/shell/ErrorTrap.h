@@ -7,9 +7,15 @@
 // identifier and runs each statement through it under the statement's line label; a statement
 // that fails shows the "Application Error" box with that label, and the handler goes on with
 // its next statement.
+//
+// Where no box can open (work on a worker thread), the trap is given its own way to report, which
+// carries the failure over to the window's thread.
 class ErrorTrap {
 public:
-    explicit ErrorTrap(QString identifier);
+    using Reporter =
+        std::function<void(const QString& description, const QString& identifier, int line)>;
+
+    explicit ErrorTrap(QString identifier, Reporter reporter = &ErrorTrap::report);
 
     // Runs one statement; true when it did not fail.
     bool operator()(int line, const std::function<void()>& statement) const;
@@ -22,6 +28,7 @@ public:
 
 private:
     QString identifier_;
+    Reporter reporter_;
 };
 
 // Handler identifiers: project name, build date, module and procedure.

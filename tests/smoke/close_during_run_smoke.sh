@@ -26,13 +26,24 @@ chmod +x "$work/bin/sox"
 
 PATH="$work/bin:$PATH" "$program" "$music/song.wav" &
 app=$!
-window=$(timeout 20 xdotool search --sync --name '^Tonvale Software$' | head -n 1)
-sleep 0.5
-# "Start Converting" spans the window's width at 377 to 404 pixels from its top.
-xdotool mousemove --window "$window" 268 390 click 1
-for _ in $(seq 100); do
-    [ -s "$work/converters" ] && ls "$music"/.song.part-* >/dev/null 2>&1 && break
-    sleep 0.1
+# Once the window is viewable, a click reaches it after it has been shown.
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tonvale Software$' | head -n 1)
+# "Start Converting" spans the window's fixed width at 377 to 404 pixels from its top. Should the
+# click come before the file handed over has landed in the list, the "No files added." box says
+# so: it is closed and the click made again.
+for _ in $(seq 5); do
+    xdotool mousemove --window "$window" 268 390 click 1
+    box=
+    for _ in $(seq 200); do
+        [ -s "$work/converters" ] && ls "$music"/.song.part-* >/dev/null 2>&1 && break 2
+        box=$(xdotool search --onlyvisible --name '^Tonvale$' 2>/dev/null | head -n 1) || true
+        [ -n "$box" ] && break
+        sleep 0.05
+    done
+    [ -n "$box" ] || break
+    echo "Start came before the list was filled; box $box closed"
+    "$xclose" "$box"
+    timeout 10 sh -c "while xdotool search --onlyvisible --name '^Tonvale\$' >/dev/null 2>&1; do sleep 0.05; done"
 done
 converter=$(head -n 1 "$work/converters" 2>/dev/null) || { echo "FAIL: no converter started"; exit 1; }
 echo "converter $converter at work: $(ls -A "$music" | tr '\n' ' ')"

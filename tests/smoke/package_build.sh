@@ -5,7 +5,7 @@ set -euo pipefail
 build=$1
 out=$2
 source "$(dirname "$0")/require_tools.sh"
-require_tools cpack dpkg-deb
+require_tools cpack dpkg-deb dpkg-shlibdeps
 rm -rf "$out"
 mkdir -p "$out"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)

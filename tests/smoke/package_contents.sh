@@ -4,10 +4,23 @@
 set -euo pipefail
 deb=$(ls "$1"/tonvale_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
-for needed in sox libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
+echo "Recommends: $recommends"
+# Named by hand: what the program runs or loads without linking it.
+for needed in sox qt6-qpa-plugins fonts-liberation; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || { echo "FAIL: does not depend on $needed"; exit 1; }
 done
+# Worked out from the binary: the libraries it links, each with the version its symbols need.
+for needed in 'libc6 \(>= 2\.[0-9]+\)' 'libqt6core6 \(>= 6\.[0-9.]+\)' 'libqt6gui6 \(>= 6\.[0-9.]+\)' \
+    'libqt6widgets6 \(>= 6\.[0-9.]+\)' 'libstdc\+\+6 \(>= [0-9.]+\)'; do
+    grep -qE "(^|, )$needed(,|$)" <<<"$depends" || { echo "FAIL: no computed dependency $needed"; exit 1; }
+done
+if grep -qE "(^|, )libsox-fmt-all( |,|$)" <<<"$depends" ||
+    ! grep -qE "(^|, )libsox-fmt-all( |,|$)" <<<"$recommends"; then
+    echo "FAIL: libsox-fmt-all belongs in Recommends, not Depends"
+    exit 1
+fi
 contents=$(dpkg-deb -c "$deb")
 for path in './usr/bin/tonvale -> ../lib/tonvale/tonvale' ./usr/lib/tonvale/tonvale \
     ./usr/share/applications/tonvale.desktop ./usr/share/icons/hicolor/48x48/apps/tonvale.png \

@@ -1,7 +1,10 @@
 #include "support/FormFixture.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
+#include "common/IntakeQueue.h"
 #include "core/Product.h"
 
 FormFixture::FormFixture(bool load, bool show) {
@@ -22,7 +25,6 @@ void FormFixture::restart(bool show) {
 void FormFixture::create(bool load, bool show) {
     form_ = std::make_unique<Form1>();
     form_->randomSource = [] { return 0.5; };
-    form_->endProcess = [this] { ++processEnds; };
     if (load) {
         form_->Form_Load();
     }
@@ -32,4 +34,31 @@ void FormFixture::create(bool load, bool show) {
             qWarning("the main window was not exposed");
         }
     }
+}
+
+bool FormFixture::waitForIntake() {
+    return QTest::qWaitFor([this] { return form_->intakeQueue().isIdle(); }, 60000);
+}
+
+int FormFixture::closeInEventLoop(const std::function<void()>& first,
+                                  const std::function<void()>& afterClose) {
+    // Posted before anything first asks for, so it comes before anything that work posts.
+    QMetaObject::invokeMethod(
+        form_.get(),
+        [this, afterClose] {
+            form_->close();
+            if (afterClose) {
+                afterClose();
+            }
+        },
+        Qt::QueuedConnection);
+    if (first) {
+        first();
+    }
+    // Only a program that does not end at all meets this.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    stuck.start(60000);
+    return QCoreApplication::exec();
 }

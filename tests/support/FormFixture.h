@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "app/Form1.h"
@@ -8,7 +9,7 @@
 #include "support/TestEnvironment.h"
 
 // A main window as a user meets it: its own config folder and program folder, scripted
-// dialogs, no home page, and a window close that does not end the test.
+// dialogs and no home page.
 class FormFixture {
 public:
     // load: run the start-up sequence; show: show the window and wait until it is exposed.
@@ -20,7 +21,16 @@ public:
     ScriptedDialogs& dialogs() { return *dialogs_; }
     QString programFolder() const { return programFolder_.path(); }
     QString configFolder() const { return config_.folder(); }
-    int processEnds = 0;
+    // Waits until every addition asked for has landed in the list and been told; false when
+    // that did not happen in time.
+    [[nodiscard]] bool waitForIntake();
+    // Closes the window from the application's event loop, as the window manager would, and
+    // returns the loop's exit code once the program has ended through it as its last window
+    // closed; -1 when it did not end in time. Before the loop runs, first runs: whatever it
+    // asks for is under way, nothing of it landed, when the close comes. afterClose runs right
+    // after the close, in the same pass of the loop.
+    int closeInEventLoop(const std::function<void()>& first = {},
+                         const std::function<void()>& afterClose = {});
 
     // Starts the window again on the same config folder, as after a restart.
     void restart(bool show = true);

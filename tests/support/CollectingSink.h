@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "common/RowSink.h"
+
+// A sink that keeps what a walk hands on, for running a walk directly on the test's thread.
+class CollectingSink final : public RowSink {
+public:
+    struct Failure {
+        QString description;
+        QString identifier;
+        int line = 0;
+    };
+
+    QStringList rows;
+    QList<Failure> failures;
+    // Asked at each step of the walk whether it is to stop; may throw to make that step fail.
+    std::function<bool()> stopWhen;
+
+    void addRow(const QString& path) override { rows.append(path); }
+    bool stopRequested() const override { return stopWhen && stopWhen(); }
+    void trapFailed(const QString& description, const QString& identifier, int line) override {
+        failures.append({description, identifier, line});
+    }
+};
