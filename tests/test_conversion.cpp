@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -350,7 +351,7 @@ void ConversionTest::refusals() {
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
     QCOMPARE(f->ProgressBar1->value(), 0);
     QCOMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("Start Converting"));
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Start Converting"));
     QVERIFY(!PathExists(dir.filePath(QStringLiteral("a.aif"))));
     if (withoutSox) {
         QVERIFY(message.contains(QStringLiteral("\"sox\"")));
@@ -936,12 +937,17 @@ void ConversionTest::stopInTheMiddle() {
         f->fileList().AppendFileRow(rows.last());
     }
     clickStart(f.form());
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("Stop Converting"));
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Stop Converting"));
     QTRY_VERIFY_WITH_TIMEOUT(logLines(pids).size() == 4 && partFiles(dir.path()).size() == 2,
                              20000);
     QVERIFY(IsExistingFile(aifOf(rows[0])) && IsExistingFile(aifOf(rows[1])));
 
+    // The Stop may come sooner after the start than a double-click's second click would.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int doubleClick = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(0);
     QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    hints->setMouseDoubleClickInterval(doubleClick);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
     QCOMPARE(messageTexts(f.dialogs()),
              QStringList{QStringLiteral("Done.\r\n\r\nStopped: 2 of 5 files converted.")});
@@ -953,7 +959,7 @@ void ConversionTest::stopInTheMiddle() {
     for (const QString& row : rows.mid(2)) {
         QVERIFY(!PathExists(aifOf(row)));
     }
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("Start Converting"));
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Start Converting"));
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
     QTRY_COMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QList>
 #include <QModelIndex>
 #include <QWidget>
 #include <functional>
@@ -23,7 +25,9 @@ class QTreeView;
 class FileList;
 class FileListModel;
 class ConversionRun;
+class ListCommands;
 class RowReordering;
+class RunNotifier;
 class TextProgressBar;
 
 // The main window. It owns the controls and hands each event to the part of the program that
@@ -37,7 +41,8 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Controls, in tab order; each has its name as objectName.
+    // Controls; each has its name as objectName. Command1 holds the focus while the window
+    // opens and is gone (null) once it has handed it on.
     QPushButton* Command1;
     QTreeView* ListView1;
     TextProgressBar* ProgressBar1;
@@ -52,6 +57,10 @@ public:
     QGroupBox* Frame1;
     QLineEdit* Text1;
     QPushButton* PushButton7;
+
+    // The Tab order: top to bottom and left to right, with "Start Converting" after the choices
+    // it depends on. A control that joins the window joins here.
+    QList<QWidget*> tabOrder() const;
 
     FileList& fileList() const { return *fileList_; }
     FileListModel* listModel() const { return listModel_; }
@@ -80,6 +89,12 @@ public:
     ConversionRun& conversionRun() const { return *conversionRun_; }
     // The output choice as the run reads it for each file.
     OutputChoice outputChoice() const;
+    // Stops the run under way, as the Escape key does; nothing without one.
+    void stopConverting();
+    // The run's notices to the desktop; replaceable for tests.
+    void setRunNotifier(std::unique_ptr<RunNotifier> notifier);
+    // The list's keys and context menu.
+    ListCommands& listCommands() const { return *listCommands_; }
 
     // Command handlers.
     void PushButton1_Click();
@@ -122,6 +137,8 @@ private:
     void buildButtons();
     void buildSaveOption();
     void connectHandlers();
+    void connectRunNotices();
+    void updateOptionTabStop();
     void Form_Unload();
     // The start-up sequence sets up the list's header and the custom pointer.
     friend void RunStartup(Form1& form);
@@ -130,6 +147,12 @@ private:
     std::unique_ptr<FileList> fileList_;
     std::unique_ptr<RowReordering> rowReordering_;
     std::unique_ptr<ConversionRun> conversionRun_;
+    std::unique_ptr<ListCommands> listCommands_;
+    std::unique_ptr<RunNotifier> runNotifier_;
+    bool progressOnLauncher_ = false;
+    // When the click that started the run came; a second click of the same double-click is
+    // not a Stop.
+    QElapsedTimer startClick_;
     int mousePointer_ = 0;
     int busyWork_ = 0;
     std::optional<QCursor> customPointer_;

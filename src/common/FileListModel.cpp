@@ -1,5 +1,7 @@
 #include "common/FileListModel.h"
 
+#include "paths/PathHelpers.h"
+
 void FileListModel::setHeaderText(const QString& text) {
     header_ = text;
     emit headerDataChanged(Qt::Horizontal, 0, 0);
@@ -18,4 +20,12 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::AccessibleTextRole && index.isValid()) {
+        const QString path = QStringListModel::data(index, Qt::DisplayRole).toString();
+        return FileNameOfPath(path) + QStringLiteral(", ") + path;
+    }
+    return QStringListModel::data(index, role);
 }

@@ -117,6 +117,7 @@ bool ConversionRun::refused() {
         trap(106, [] {
             MsgBox(QStringLiteral("Folder does not exist. Please select another folder."));
         });
+        emit folderRefused();
         return true;
     }
     // The converter is looked up before anything changes, so a missing one refuses cleanly.
@@ -299,6 +300,7 @@ void ConversionRun::finish() {
             ? QStringLiteral("Stopped: %1 of %2 files converted.").arg(converted_).arg(rows_.size())
             : QString());
     const MsgIcon icon = report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning;
+    emit runEnded(text.section(QLatin1Char('\n'), 0, 0).trimmed());
     // Files went on converting behind any box the user opened; the "Done." comes after it.
     WhenNoBoxIsOpen(this, [this, text, icon] {
         runTrap()(140, [&] { MsgBox(text, MsgButtons::Ok, icon); });

@@ -5,7 +5,7 @@ set -euo pipefail
 deb=$(ls "$1"/tonvale_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in sox libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
+for needed in sox libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 qt6-qpa-plugins fonts-liberation; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || { echo "FAIL: does not depend on $needed"; exit 1; }
 done
 contents=$(dpkg-deb -c "$deb")
