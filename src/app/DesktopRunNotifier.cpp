@@ -18,8 +18,14 @@ const QString kDefaultAction = QStringLiteral("default");
 DesktopRunNotifier::DesktopRunNotifier(QWidget* window, const QDBusConnection& bus)
     : window_(window), bus_(bus) {}
 
-DesktopRunNotifier::DesktopRunNotifier(QWidget* window)
-    : DesktopRunNotifier(window, QDBusConnection::sessionBus()) {}
+DesktopRunNotifier::DesktopRunNotifier(QWidget* window) : window_(window) {}
+
+QDBusConnection* DesktopRunNotifier::bus() {
+    if (!bus_) {
+        bus_ = QDBusConnection::sessionBus();
+    }
+    return bus_->isConnected() ? &*bus_ : nullptr;
+}
 
 void DesktopRunNotifier::showProgress(int percent) {
     if (percent == shownPercent_) {
@@ -40,24 +46,26 @@ void DesktopRunNotifier::clearProgress() {
 }
 
 void DesktopRunNotifier::sendLauncherUpdate(const QVariantMap& properties) {
-    if (!bus_.isConnected()) {
+    QDBusConnection* const connection = bus();
+    if (connection == nullptr) {
         return;
     }
     QDBusMessage update = QDBusMessage::createSignal(
         QLatin1String(kLauncherPath), QStringLiteral("com.canonical.Unity.LauncherEntry"),
         QStringLiteral("Update"));
     update << QString::fromLatin1(kApplicationUri) << properties;
-    bus_.send(update);
+    connection->send(update);
 }
 
 void DesktopRunNotifier::announceEnd(const QString& summary) {
-    if (!bus_.isConnected()) {
+    QDBusConnection* const connection = bus();
+    if (connection == nullptr) {
         return;
     }
     if (!listening_) {
-        listening_ = bus_.connect(kNotifications, kNotificationsPath, kNotifications,
-                                  QStringLiteral("ActionInvoked"), this,
-                                  SLOT(notificationClicked(uint, QString)));
+        listening_ = connection->connect(kNotifications, kNotificationsPath, kNotifications,
+                                         QStringLiteral("ActionInvoked"), this,
+                                         SLOT(notificationClicked(uint, QString)));
     }
     QDBusMessage notify = QDBusMessage::createMethodCall(kNotifications, kNotificationsPath,
                                                          kNotifications, QStringLiteral("Notify"));
@@ -67,7 +75,7 @@ void DesktopRunNotifier::announceEnd(const QString& summary) {
            << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("tonvale")}} << int{-1};
     // The answer (the notice's number, which a click reports) comes later; no server, no
     // answer, and nothing to say about it.
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notify), this);
+    auto* watcher = new QDBusPendingCallWatcher(connection->asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<uint> reply = *call;

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 #include "app/RunNotifier.h"
 
@@ -17,7 +18,7 @@ class DesktopRunNotifier final : public QObject, public RunNotifier {
     Q_OBJECT
 public:
     DesktopRunNotifier(QWidget* window, const QDBusConnection& bus);
-    // On the user's session bus.
+    // On the user's session bus, reached at the first notice.
     explicit DesktopRunNotifier(QWidget* window);
 
     void showProgress(int percent) override;
@@ -33,9 +34,11 @@ private slots:
 
 private:
     void sendLauncherUpdate(const QVariantMap& properties);
+    // The bus, when it is connected.
+    QDBusConnection* bus();
 
     QPointer<QWidget> window_;
-    QDBusConnection bus_;
+    std::optional<QDBusConnection> bus_;
     int shownPercent_ = -1;
     uint notificationId_ = 0;
     bool listening_ = false;

@@ -80,6 +80,9 @@ Form1::Form1(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       randomSource(clockSeededRandom),
       endProcess([] { ::_exit(0); }) {
+    // Before any control exists: a screen reader's bridge asks for their interfaces as they
+    // are made, and keeps the first answer.
+    AccessibleControls::installFactory();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(twips(8040), twips(6705));
