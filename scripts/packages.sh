@@ -6,7 +6,7 @@ set -euo pipefail
 RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev sox libsox-fmt-all fonts-liberation)
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils lintian appstream procps util-linux time
-    exfat-fuse exfatprogs dbus)
+    exfat-fuse exfatprogs dbus at-spi2-core)
 
 install_missing() {
     local missing=()
