@@ -344,6 +344,9 @@ void AccessibilityTest::captionContrast() {
     if (themeChangesWhileOpen) {
         QApplication::setPalette(palette);
     }
+    // The desktop's palette has reached the controls (the buttons take theirs from it).
+    QTRY_COMPARE(f->PushButton1->palette().color(QPalette::Button),
+                 palette.color(QPalette::Button));
     const QStringList captions = {"Frame5",       "Option1",     "Option2",
                                   "ProgressBar1", "PushButton1", "PushButton2",
                                   "PushButton7",  "Text1",       "ListView1"};
