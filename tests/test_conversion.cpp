@@ -224,7 +224,7 @@ void ConversionTest::refusals() {
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
     QCOMPARE(f->ProgressBar1->value(), 0);
     QCOMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("Start Converting"));
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Start Converting"));
     QVERIFY(!PathExists(dir.filePath(QStringLiteral("a.aif"))));
     if (withoutSox) {
         QVERIFY(message.contains(QStringLiteral("\"sox\"")));
@@ -264,7 +264,7 @@ void ConversionTest::neitherOptionIsRefused() {
                  "No place for the results is chosen. Please select \"Save results to this "
                  "folder:\" or \"Save results in folder of original file\".")});
     QVERIFY(!f->conversionRun().IsConverting());
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("Start Converting"));
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Start Converting"));
     QVERIFY(!PathExists(dir.filePath(QStringLiteral("a.aif"))));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStyleHints>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -157,12 +158,17 @@ void ConversionStopTest::stopInTheMiddle() {
         f->fileList().AppendFileRow(rows.last());
     }
     clickStart(f.form());
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("Stop Converting"));
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Stop Converting"));
     QTRY_VERIFY_WITH_TIMEOUT(logLines(pids).size() == 4 && partFiles(dir.path()).size() == 2,
                              20000);
     QVERIFY(IsExistingFile(aifOf(rows[0])) && IsExistingFile(aifOf(rows[1])));
 
+    // The Stop may come sooner after the start than a double-click's second click would.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int doubleClick = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(0);
     QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    hints->setMouseDoubleClickInterval(doubleClick);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
     QCOMPARE(messageTexts(f.dialogs()),
              QStringList{QStringLiteral("Done. Stopped: 2 of 5 files converted.")});
@@ -174,7 +180,7 @@ void ConversionStopTest::stopInTheMiddle() {
     for (const QString& row : rows.mid(2)) {
         QVERIFY(!PathExists(aifOf(row)));
     }
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("Start Converting"));
+    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Start Converting"));
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
     QTRY_COMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
 }
@@ -285,7 +291,11 @@ void ConversionStopTest::stopCountsAConverterThatHadEnded() {
         QThread::msleep(5);
     }
     QCOMPARE(processState(logLines(pids).value(0)), QByteArray("Z"));
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int doubleClick = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(0);
     f->PushButton2->click();
+    hints->setMouseDoubleClickInterval(doubleClick);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 30000);
     QCOMPARE(messageTexts(f.dialogs()),
              QStringList{QStringLiteral("Done. Stopped: 1 of 2 files converted.")});

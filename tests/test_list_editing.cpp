@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/TextProgressBar.h"
 #include "common/MousePointer.h"
@@ -103,8 +104,9 @@ void ListEditingTest::removeSelectedRow() {
     }
     QCOMPARE(rows(f.form()), after);
     if (after != before) {
-        // The removal selects no other row, not even the one that moved into its place.
-        QCOMPARE(f->fileList().selectedRow(), 0);
+        // The row that moved into the removed one's place is selected (the new last row when
+        // the last one went), so Delete can go on.
+        QCOMPARE(f->fileList().selectedRow(), std::min(clickedRow, static_cast<int>(after.size())));
     }
     QCOMPARE(f->mousePointer(), busy ? MousePointer::kHourglass : MousePointer::kDefault);
     QVERIFY(f.dialogs().boxes.isEmpty());

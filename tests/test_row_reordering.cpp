@@ -329,7 +329,9 @@ void RowReorderingTest::removedDraggedRowDragsNothing() {
     moveHeld(f.form(), 0);
     release(f.form(), 0);
     QCOMPARE(rows(f.form()), expected);
-    QCOMPARE(f->fileList().selectedRow(), 0);
+    // Delete selects the row that took the removed one's place; a press below the rows
+    // selects none.
+    QCOMPARE(f->fileList().selectedRow(), how == QLatin1String("held") ? 3 : 0);
     QVERIFY(f.dialogs().boxes.isEmpty());
     // The next row click drags again.
     press(f.form(), 1);

@@ -65,27 +65,31 @@ void StartupTest::controls_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<double>("points");
-    QTest::newRow("Command1") << "Command1" << QRect(-48, 176, 41, 33) << "Command1" << 8.25;
-    QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 169) << "" << 9.0;
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 412, 520, 27) << "" << 9.0;
+    QTest::addColumn<QString>("mnemonic");  // the underlined letter's key
+    QTest::newRow("Command1") << "Command1" << QRect(-48, 176, 41, 33) << "Command1" << 8.25
+                              << "";
+    QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 169) << "" << 9.0 << "";
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 412, 520, 27) << "" << 9.0 << "";
     QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 183, 256, 27) << "Add WAV File(s)"
-                                 << 11.25;
+                                 << 11.25 << "Alt+A";
     QTest::newRow("PushButton3") << "PushButton3" << QRect(272, 183, 256, 27)
-                                 << "Add All WAV File(s) In Folder" << 11.25;
+                                 << "Add All WAV File(s) In Folder" << 11.25 << "Alt+I";
     QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 377, 520, 27) << "Start Converting"
-                                 << 11.25;
+                                 << 11.25 << "Alt+S";
     QTest::newRow("PushButton4") << "PushButton4" << QRect(8, 217, 256, 27) << "Clear List"
-                                 << 11.25;
+                                 << 11.25 << "Alt+C";
     QTest::newRow("PushButton5") << "PushButton5" << QRect(272, 217, 256, 27)
-                                 << "Load Sample/Example Files" << 11.25;
-    QTest::newRow("Frame5") << "Frame5" << QRect(8, 248, 520, 121) << "Save Option" << 9.0;
+                                 << "Load Sample/Example Files" << 11.25 << "Alt+L";
+    QTest::newRow("Frame5") << "Frame5" << QRect(8, 248, 520, 121) << "Save Option" << 9.0
+                            << "";
     QTest::newRow("Option1") << "Option1" << QRect(16, 20, 241, 17)
-                             << "Save results to this folder:" << 9.0;
+                             << "Save results to this folder:" << 9.0 << "Alt+F";
     QTest::newRow("Option2") << "Option2" << QRect(16, 94, 241, 17)
-                             << "Save results in folder of original file" << 9.0;
-    QTest::newRow("Frame1") << "Frame1" << QRect(32, 34, 456, 54) << "" << 9.0;
-    QTest::newRow("Text1") << "Text1" << QRect(16, 20, 378, 23) << "" << 9.0;
-    QTest::newRow("PushButton7") << "PushButton7" << QRect(400, 20, 40, 23) << "..." << 11.25;
+                             << "Save results in folder of original file" << 9.0 << "Alt+O";
+    QTest::newRow("Frame1") << "Frame1" << QRect(32, 34, 456, 54) << "" << 9.0 << "";
+    QTest::newRow("Text1") << "Text1" << QRect(16, 20, 378, 23) << "" << 9.0 << "";
+    QTest::newRow("PushButton7") << "PushButton7" << QRect(400, 20, 40, 23) << "..." << 11.25
+                                 << "";
 }
 
 void StartupTest::controls() {
@@ -93,6 +97,7 @@ void StartupTest::controls() {
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(double, points);
+    QFETCH(QString, mnemonic);
     FormFixture f;
     auto* control = f->findChild<QWidget*>(name);
     QVERIFY(control);
@@ -104,7 +109,9 @@ void StartupTest::controls() {
         QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
     }
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        QCOMPARE(button->text(), caption);
+        // The caption's words stay as they are; one letter is underlined.
+        QCOMPARE(QString(button->text()).remove(QLatin1Char('&')), caption);
+        QCOMPARE(button->shortcut().toString(), mnemonic);
     } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
         QCOMPARE(box->title(), caption);
     }

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
@@ -9,17 +10,24 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTreeView>
 #include <QUrl>
 #include <random>
 
+#include "app/AccessibleControls.h"
 #include "app/AppTitle.h"
+#include "app/DesktopRunNotifier.h"
+#include "app/FirstFocus.h"
+#include "app/FocusRing.h"
 #include "app/OutputDestination.h"
 #include "app/SettingsWarning.h"
 #include "app/Skin.h"
 #include "app/Startup.h"
+#include "app/SurfaceColours.h"
 #include "app/TextProgressBar.h"
 #include "app/Twips.h"
+#include "app/WindowShortcuts.h"
 #include "common/FileList.h"
 #include "common/FileListModel.h"
 #include "common/IntakeQueue.h"
@@ -32,6 +40,7 @@
 #include "intake/AddFolderButton.h"
 #include "intake/DropIntake.h"
 #include "listui/HoverPointers.h"
+#include "listui/ListCommands.h"
 #include "listui/ListEditing.h"
 #include "listui/RowReordering.h"
 #include "paths/PathHelpers.h"
@@ -69,19 +78,20 @@ Form1::Form1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       randomSource(clockSeededRandom) {
+    // Before any control exists: a screen reader's bridge asks for their interfaces as they
+    // are made, and keeps the first answer.
+    AccessibleControls::installFactory();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(twips(8040), twips(6705));
     setFont(arialBold(9));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    PaintSurface(this, Qt::white, Qt::black);
     buildControls();
     conversionRun_ = std::make_unique<ConversionRun>(*fileList_, *this, *ProgressBar1,
                                                      [this] { return outputChoice(); });
     intakeQueue_ = std::make_unique<IntakeQueue>(*fileList_, *this);
     connectHandlers();
+    connectRunNotices();
     setDialogOwner(this);
     WarnOfSettingsFailures(this);
 }
@@ -95,6 +105,11 @@ OutputChoice Form1::outputChoice() const {
     return {Option1->isChecked(), Option2->isChecked(), Text1->text()};
 }
 
+QList<QWidget*> Form1::tabOrder() const {
+    return {ListView1, PushButton1, PushButton3, PushButton4, PushButton5,
+            Option1,   Text1,       PushButton7, Option2,     PushButton2};
+}
+
 namespace {
 
 // A push button in the buttons' own font.
@@ -102,6 +117,8 @@ QPushButton* pushButton(const char* name, const QString& caption, QWidget* conta
                         const QRect& geometry) {
     auto* button = place(new QPushButton(caption, container), name, geometry);
     button->setFont(arialBold(11.25));
+    // Return and Enter press the focused button, as Space does.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -113,13 +130,15 @@ void Form1::buildControls() {
     buildProgressBar();
     buildButtons();
     buildSaveOption();
-    QWidget* tabOrder[] = {Command1,    ListView1,   PushButton1, PushButton3,
-                           PushButton2, PushButton4, PushButton5, Option1,
-                           Option2,     Text1,       PushButton7};
-    for (size_t i = 1; i < std::size(tabOrder); ++i) {
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    QWidget* previous = Command1;
+    for (QWidget* control : tabOrder()) {
+        setTabOrder(previous, control);
+        previous = control;
     }
     Command1->setFocus();
+    new FirstFocus(Command1, ListView1);
+    connect(Command1, &QObject::destroyed, this, [this] { Command1 = nullptr; });
+    new FocusRing(this);
 }
 
 void Form1::buildFocusHolder() {
@@ -161,15 +180,15 @@ void Form1::buildProgressBar() {
 }
 
 void Form1::buildButtons() {
-    PushButton1 = pushButton("PushButton1", QStringLiteral("Add WAV File(s)"), this,
+    PushButton1 = pushButton("PushButton1", QStringLiteral("&Add WAV File(s)"), this,
                              twipsRect(120, 2750, 3840, 405));
-    PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) In Folder"), this,
+    PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) &In Folder"), this,
                              twipsRect(4080, 2750, 3840, 405));
-    PushButton2 = pushButton("PushButton2", QStringLiteral("Start Converting"), this,
+    PushButton2 = pushButton("PushButton2", QStringLiteral("&Start Converting"), this,
                              twipsRect(120, 5660, 7800, 405));
-    PushButton4 = pushButton("PushButton4", QStringLiteral("Clear List"), this,
+    PushButton4 = pushButton("PushButton4", QStringLiteral("&Clear List"), this,
                              twipsRect(120, 3260, 3840, 405));
-    PushButton5 = pushButton("PushButton5", QStringLiteral("Load Sample/Example Files"), this,
+    PushButton5 = pushButton("PushButton5", QStringLiteral("&Load Sample/Example Files"), this,
                              twipsRect(4080, 3260, 3840, 405));
 }
 
@@ -177,10 +196,10 @@ void Form1::buildButtons() {
 void Form1::buildSaveOption() {
     Frame5 = place(new QGroupBox(QStringLiteral("Save Option"), this), "Frame5",
                    twipsRect(120, 3720, 7800, 1815));
-    Option1 = place(new QRadioButton(QStringLiteral("Save results to this folder:"), Frame5),
+    Option1 = place(new QRadioButton(QStringLiteral("Save results to this &folder:"), Frame5),
                     "Option1", twipsRect(240, 300, 3615, 255));
     Option2 =
-        place(new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame5),
+        place(new QRadioButton(QStringLiteral("Save results in folder of &original file"), Frame5),
               "Option2", twipsRect(240, 1410, 3615, 255));
     Option1->setChecked(true);
     Frame1 = place(new QGroupBox(Frame5), "Frame1", twipsRect(480, 510, 6840, 810));
@@ -208,11 +227,23 @@ void Form1::connectHandlers() {
             Option2_Click();
         }
     });
+    for (QRadioButton* option : {Option1, Option2}) {
+        connect(option, &QRadioButton::toggled, this, &Form1::updateOptionTabStop);
+    }
+    updateOptionTabStop();
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
-        PushButton2->setText(converting ? QStringLiteral("Stop Converting")
-                                        : QStringLiteral("Start Converting"));
+        PushButton2->setText(converting ? QStringLiteral("&Stop Converting")
+                                        : QStringLiteral("&Start Converting"));
     });
+    connect(conversionRun_.get(), &ConversionRun::folderRefused, this, [this] {
+        // Where the missing folder is put right.
+        (Text1->isEnabled() ? static_cast<QWidget*>(Text1) : Option1)->setFocus();
+    });
+    listCommands_ = std::make_unique<ListCommands>(*fileList_, *this, *rowReordering_,
+                                                   QKeySequence::mnemonic(PushButton4->text()));
+    WindowShortcuts::Install(*this);
+    new AccessibleControls(*this);
     connect(ListView1, &QAbstractItemView::pressed, this,
             [this](const QModelIndex& row) { ListView1_ItemClick(row); });
 
@@ -266,6 +297,39 @@ void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void Form1::updateOptionTabStop() {
+    // The two options are one Tab stop, at the chosen one; the arrow keys move between them.
+    const bool besideChosen = Option2->isChecked() && !Option1->isChecked();
+    Option1->setFocusPolicy(besideChosen ? Qt::ClickFocus : Qt::StrongFocus);
+    Option2->setFocusPolicy(besideChosen ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void Form1::setRunNotifier(std::unique_ptr<RunNotifier> notifier) {
+    runNotifier_ = std::move(notifier);
+}
+
+void Form1::connectRunNotices() {
+    runNotifier_ = std::make_unique<DesktopRunNotifier>(this);
+    connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
+        progressOnLauncher_ = converting;
+        if (!converting) {
+            runNotifier_->clearProgress();
+        }
+    });
+    connect(ProgressBar1, &QProgressBar::valueChanged, this, [this](int value) {
+        if (progressOnLauncher_) {
+            runNotifier_->showProgress(value);
+        }
+    });
+    connect(conversionRun_.get(), &ConversionRun::runEnded, this, [this](const QString& summary) {
+        progressOnLauncher_ = false;
+        runNotifier_->clearProgress();
+        if (!isActiveWindow()) {
+            runNotifier_->announceEnd(summary);
+        }
+    });
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
     Form_Unload();
@@ -317,7 +381,23 @@ void Form1::PushButton1_Click() {
     AddFilesByDialog(*intakeQueue_, this);
 }
 void Form1::PushButton2_Click() {
+    QElapsedTimer click;
+    click.start();
+    const bool converting = conversionRun_->IsConverting();
+    // People double-click buttons: the second click lands on "Stop Converting" and is no Stop.
+    if (converting && startClick_.isValid() &&
+        startClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+        return;
+    }
     conversionRun_->PushButton2_Click();
+    if (!converting && conversionRun_->IsConverting()) {
+        startClick_ = click;
+    }
+}
+void Form1::stopConverting() {
+    if (conversionRun_->IsConverting()) {
+        conversionRun_->stop();
+    }
 }
 void Form1::PushButton3_Click() {
     AddAllFilesInFolder(*intakeQueue_, this);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QList>
 #include <QModelIndex>
 #include <QWidget>
 #include <functional>
@@ -24,7 +26,9 @@ class FileList;
 class FileListModel;
 class ConversionRun;
 class IntakeQueue;
+class ListCommands;
 class RowReordering;
+class RunNotifier;
 class TextProgressBar;
 
 // The main window. It owns the controls and hands each event to the part of the program that
@@ -38,7 +42,8 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Controls, in tab order; each has its name as objectName.
+    // Controls; each has its name as objectName. Command1 holds the focus while the window
+    // opens and is gone (null) once it has handed it on.
     QPushButton* Command1;
     QTreeView* ListView1;
     TextProgressBar* ProgressBar1;
@@ -53,6 +58,10 @@ public:
     QGroupBox* Frame1;
     QLineEdit* Text1;
     QPushButton* PushButton7;
+
+    // The Tab order: top to bottom and left to right, with "Start Converting" after the choices
+    // it depends on. A control that joins the window joins here.
+    QList<QWidget*> tabOrder() const;
 
     FileList& fileList() const { return *fileList_; }
     FileListModel* listModel() const { return listModel_; }
@@ -82,6 +91,12 @@ public:
     ConversionRun& conversionRun() const { return *conversionRun_; }
     // The output choice as the run reads it for each file.
     OutputChoice outputChoice() const;
+    // Stops the run under way, as the Escape key does; nothing without one.
+    void stopConverting();
+    // The run's notices to the desktop; replaceable for tests.
+    void setRunNotifier(std::unique_ptr<RunNotifier> notifier);
+    // The list's keys and context menu.
+    ListCommands& listCommands() const { return *listCommands_; }
 
     // Command handlers.
     void PushButton1_Click();
@@ -124,6 +139,8 @@ private:
     void buildButtons();
     void buildSaveOption();
     void connectHandlers();
+    void connectRunNotices();
+    void updateOptionTabStop();
     void Form_Unload();
     // The start-up sequence sets up the list's header and the custom pointer.
     friend void RunStartup(Form1& form);
@@ -133,6 +150,12 @@ private:
     std::unique_ptr<RowReordering> rowReordering_;
     std::unique_ptr<ConversionRun> conversionRun_;
     std::unique_ptr<IntakeQueue> intakeQueue_;
+    std::unique_ptr<ListCommands> listCommands_;
+    std::unique_ptr<RunNotifier> runNotifier_;
+    bool progressOnLauncher_ = false;
+    // When the click that started the run came; a second click of the same double-click is
+    // not a Stop.
+    QElapsedTimer startClick_;
     int mousePointer_ = 0;
     int busyWork_ = 0;
     std::optional<QCursor> customPointer_;

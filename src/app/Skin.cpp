@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "app/Form1.h"
+#include "app/SurfaceColours.h"
 #include "core/AppError.h"
 #include "core/Product.h"
 #include "paths/FolderListing.h"
@@ -19,14 +20,6 @@ bool skinPresent(const QString& path) {
     return IsExistingFile(path) && !FileNameOfPath(path).startsWith(QLatin1Char('.'));
 }
 
-void paintBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(widget->backgroundRole(), colour);
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 void ApplySkin(Form1& form) {
@@ -34,12 +27,14 @@ void ApplySkin(Form1& form) {
     if (!skinPresent(skinFile)) {
         return;
     }
+    // The dialog face comes with the text colour of the same palette.
     const QColor dialogFace = form.palette().color(QPalette::Button);
-    paintBackground(&form, dialogFace);
+    const QColor faceText = form.palette().color(QPalette::ButtonText);
+    PaintSurface(&form, dialogFace, faceText);
     for (QWidget* child : form.findChildren<QWidget*>()) {
         if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) ||
             qobject_cast<QGroupBox*>(child) || qobject_cast<QLabel*>(child)) {
-            paintBackground(child, dialogFace);
+            PaintSurface(child, dialogFace, faceText);
         }
     }
     QFile skin(skinFile);

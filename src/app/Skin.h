@@ -3,6 +3,7 @@
 class Form1;
 
 // Applies the optional skin: when the file "x/o.cjs" lies in the program folder, the window and
-// its option buttons, check boxes, group boxes and labels take the dialog-face colour, and the
-// file's style sheet is applied to the window. Throws when the skin cannot be read.
+// its option buttons, check boxes, group boxes and labels take the dialog-face colour (with the
+// palette's text colour for it), and the file's style sheet is applied to the window. Throws
+// when the skin cannot be read.
 void ApplySkin(Form1& form);

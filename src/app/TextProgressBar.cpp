@@ -1,5 +1,6 @@
 #include "app/TextProgressBar.h"
 
+#include <QAccessible>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -17,6 +18,10 @@ void TextProgressBar::setText(const QString& caption) {
     if (caption_ != caption) {
         caption_ = caption;
         update();
+        // A screen reader follows the text ("Processing: ...", the wait notice) as it does the
+        // value, which QProgressBar reports itself.
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
     }
 }
 

@@ -9,7 +9,8 @@
 // "%" in a file name stays as it is. It is drawn flat, in the plain Windows style, which paints
 // about four times faster than the gradients of the Fusion style. What a conversion run shows
 // on it is painted at most once per screen frame: a batch of small files would otherwise spend
-// its time painting the bar and telling screen readers of every value.
+// its time painting the bar and telling screen readers of every value. Screen readers hear each
+// change of the value and of the text that is shown.
 class TextProgressBar final : public QProgressBar, public ProgressDisplay {
     Q_OBJECT
 public:

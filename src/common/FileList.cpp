@@ -39,6 +39,17 @@ void FileList::removeSelectedRow() {
     }
 }
 
+void FileList::selectRow(int row) {
+    if (row < 1 || row > rowCount()) {
+        view_->selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = model_->index(row - 1);
+    view_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(index);
+}
+
 void FileList::clear() {
     model_->setStringList({});
 }

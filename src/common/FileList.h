@@ -21,6 +21,8 @@ public:
     // The number of the selected row, 0 when none is selected.
     int selectedRow() const;
     void removeSelectedRow();
+    // Makes the row the selected and current one, scrolled into view; 0 clears the selection.
+    void selectRow(int row);
     void clear();
 
     QTreeView* view() const { return view_; }

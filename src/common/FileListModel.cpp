@@ -1,5 +1,7 @@
 #include "common/FileListModel.h"
 
+#include "paths/PathHelpers.h"
+
 void FileListModel::appendRows(const QStringList& texts) {
     if (texts.isEmpty()) {
         return;
@@ -26,11 +28,14 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size() ||
-        (role != Qt::DisplayRole && role != Qt::EditRole)) {
+    if (!index.isValid() || index.row() >= rows_.size()) {
         return {};
     }
-    return rows_.at(index.row());
+    const QString& path = rows_.at(index.row());
+    if (role == Qt::AccessibleTextRole) {
+        return FileNameOfPath(path) + QStringLiteral(", ") + path;
+    }
+    return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(path) : QVariant();
 }
 
 bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -17,6 +17,7 @@ public:
 
     void setHeaderText(const QString& text);
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // A screen reader hears a row by its file name first, then the full path.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;

@@ -137,6 +137,7 @@ bool ConversionRun::refused() {
         trap(106, [] {
             MsgBox(QStringLiteral("Folder does not exist. Please select another folder."));
         });
+        emit folderRefused();
         return true;
     }
     // The converter is looked up before anything changes, so a missing one refuses cleanly.
@@ -346,6 +347,7 @@ void ConversionRun::finish() {
     const QString text = report_.boxText(converted_, total, stopped);
     const QString details = report_.details();
     const MsgIcon icon = report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning;
+    emit runEnded(report_.summary(converted_, total, stopped));
     // Files went on converting behind any box the user opened; the "Done." comes after it.
     WhenNoBoxIsOpen(this, [this, text, details, icon] {
         runTrap()(140, [&] { MsgBox(text, MsgButtons::Ok, icon, QString(), details); });

@@ -53,6 +53,11 @@ public:
 signals:
     // A run was accepted, or its "Done." box has been closed.
     void convertingChanged(bool converting);
+    // The run has ended (its box may still wait for another one to close); summary is the
+    // first line of its closing message.
+    void runEnded(const QString& summary);
+    // The start was refused because the chosen folder does not exist.
+    void folderRefused();
 
 private:
     enum class Phase { Idle, Checking, Converting, Stopping, Done };

@@ -1,7 +1,6 @@
 #include "listui/ListEditing.h"
 
-#include <QItemSelectionModel>
-#include <QTreeView>
+#include <algorithm>
 
 #include "common/BusyState.h"
 #include "common/FileList.h"
@@ -33,13 +32,14 @@ void RemoveSelectedRow(FileList& list, const BusyState& busy) {
     if (busy.isBusy()) {
         return;
     }
-    if (list.rowCount() == 0 || list.selectedRow() == 0) {
+    const int removed = list.selectedRow();
+    if (list.rowCount() == 0 || removed == 0) {
         return;
     }
     list.removeSelectedRow();
-    // In single selection the view selects a neighbour of a removed selected row by itself.
-    // The user did not pick that row, and a second Delete must not take it away.
-    list.view()->selectionModel()->clearSelection();
+    // The row that moved into the removed one's place (or the new last row) is selected and
+    // current, so Delete can go on down the list.
+    list.selectRow(std::min(removed, list.rowCount()));
 }
 
 }  // namespace ListEditing

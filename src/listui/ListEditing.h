@@ -18,7 +18,7 @@ void ListView1_DblClick(FileList& list, const BusyState& busy);
 void PushButton4_Click(FileList& list, const BusyState& busy);
 
 // Removes the selected row unless the window is busy, the list is empty or no row is selected.
-// Selects no other row.
+// The row that takes its place becomes the selected one.
 void RemoveSelectedRow(FileList& list, const BusyState& busy);
 
 }  // namespace ListEditing

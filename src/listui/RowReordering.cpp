@@ -54,6 +54,32 @@ void RowReordering::ListView1_MouseUp() {
     list_.view()->setCursor(Qt::ArrowCursor);
 }
 
+bool RowReordering::canMoveSelectedRow(int step) const {
+    const int selected = list_.selectedRow();
+    const int target = selected + step;
+    return selected > 0 && target >= 1 && target <= list_.rowCount();
+}
+
+void RowReordering::moveSelectedRow(int step) {
+    if (!canMoveSelectedRow(step)) {
+        return;
+    }
+    const int selected = list_.selectedRow();
+    const int target = selected + step;
+    const QString movedText = list_.rowText(selected);
+    list_.setRowText(selected, list_.rowText(target));
+    list_.setRowText(target, movedText);
+    list_.selectRow(target);
+    // A dragged row keeps designating the row that holds its text.
+    if (DraggedRow.isValid()) {
+        if (DraggedRow.row() == selected - 1) {
+            DraggedRow = list_.model()->index(target - 1);
+        } else if (DraggedRow.row() == target - 1) {
+            DraggedRow = list_.model()->index(selected - 1);
+        }
+    }
+}
+
 QModelIndex RowReordering::rowAt(const QPoint& position) const {
     // The list keeps sending movements while the button is held outside it, and the view maps
     // a point above or below its visible rows to rows scrolled out of sight; a pointer there is

@@ -36,6 +36,13 @@ public:
     void ListView1_MouseMove(const QPoint& position);
     void ListView1_MouseUp();
 
+    // The keyboard's and the menu's way: the selected row changes places with its neighbour
+    // above (step -1) or below (step 1), and the selection and the current row go with it.
+    // Nothing happens without a selected row or a neighbour on that side.
+    void moveSelectedRow(int step);
+    // Whether moveSelectedRow(step) would move a row.
+    bool canMoveSelectedRow(int step) const;
+
 private:
     // The shown row at a point of the list's viewport; invalid when the point is on none.
     QModelIndex rowAt(const QPoint& position) const;

@@ -1,0 +1,112 @@
+#include "app/AccessibleControls.h"
+
+#include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include "app/Form1.h"
+#include "app/TextProgressBar.h"
+#include "common/FileListModel.h"
+
+namespace {
+
+// The progress bar: named "Progress", with the text it shows as its value text and its
+// description, and its number as its value.
+class ProgressBarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressBarAccessible(TextProgressBar* bar)
+        : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    TextProgressBar* bar() const { return static_cast<TextProgressBar*>(widget()); }
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+            case QAccessible::Name: {
+                const QString name = bar()->accessibleName();
+                return name.isEmpty() ? QStringLiteral("Progress") : name;
+            }
+            case QAccessible::Value:
+            case QAccessible::Description:
+                return bar()->text();
+            default:
+                return QAccessibleWidget::text(kind);
+        }
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return bar()->value(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("Form1") && object->isWidgetType()) {
+        // A top-level QWidget would be a "filler" to the desktop's screen readers.
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    if (className == QLatin1String("TextProgressBar")) {
+        return new ProgressBarAccessible(static_cast<TextProgressBar*>(object));
+    }
+    return nullptr;
+}
+
+QString withoutMnemonic(QString caption) {
+    return caption.remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
+void AccessibleControls::installFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+AccessibleControls::AccessibleControls(Form1& form) : QObject(&form), form_(form) {
+    installFactory();
+    form.Text1->setAccessibleName(withoutMnemonic(form.Option1->text()));
+    form.PushButton7->setAccessibleDescription(QStringLiteral("Choose the folder for the results"));
+    form.ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+
+    nameList();
+    connect(form.listModel(), &QAbstractItemModel::headerDataChanged, this,
+            &AccessibleControls::nameList);
+    listChanged_.setSingleShot(true);
+    listChanged_.setInterval(0);
+    connect(&listChanged_, &QTimer::timeout, this, &AccessibleControls::describeList);
+    const auto rowsChanged = [this] {
+        if (!listChanged_.isActive()) {
+            listChanged_.start();
+        }
+    };
+    FileListModel* model = form.listModel();
+    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    describeList();
+}
+
+void AccessibleControls::nameList() {
+    form_.ListView1->setAccessibleName(form_.listModel()->headerData(0, Qt::Horizontal).toString());
+}
+
+void AccessibleControls::describeList() {
+    const int count = form_.listModel()->rowCount();
+    const QString files = count == 0   ? QStringLiteral("No files.")
+                          : count == 1 ? QStringLiteral("1 file.")
+                                       : QStringLiteral("%1 files.").arg(count);
+    form_.ListView1->setAccessibleDescription(form_.ListView1->toolTip() + QLatin1Char(' ') +
+                                              files);
+}

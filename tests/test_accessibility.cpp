@@ -1,0 +1,364 @@
+// What a screen reader meets, through the real widgets' accessible interfaces: names,
+// descriptions and roles, the rows, the bar's text and its events during a run; and captions
+// that stay readable under light, dark and high-contrast palettes.
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+#include <cmath>
+
+#include "app/TextProgressBar.h"
+#include "common/FileList.h"
+#include "conversion/ConversionRun.h"
+#include "settings/Settings.h"
+#include "support/FormFixture.h"
+#include "support/ListMouse.h"
+#include "support/SoundFiles.h"
+
+using namespace ListMouse;
+
+namespace {
+
+const QString kHint = QStringLiteral(
+    "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
+    "window to reveal full names.");
+
+QAccessibleInterface* accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The names of the window's accessible children.
+QStringList accessibleChildren(Form1& form) {
+    QStringList names;
+    QAccessibleInterface* window = accessible(&form);
+    for (int i = 0; i < window->childCount(); ++i) {
+        names << window->child(i)->object()->objectName();
+    }
+    return names;
+}
+
+// What the bar told screen readers: each event with the text the bar exposed then.
+struct BarEvent {
+    QAccessible::Event type;
+    QString text;
+};
+QList<BarEvent> barEvents;
+QObject* watchedBar = nullptr;
+
+void recordBarEvent(QAccessibleEvent* event) {
+    if (event->object() == watchedBar) {
+        barEvents.append({event->type(), accessible(watchedBar)->text(QAccessible::Value)});
+    }
+}
+
+QStringList barTexts() {
+    QStringList texts;
+    for (const BarEvent& event : barEvents) {
+        if (event.type == QAccessible::DescriptionChanged &&
+            (texts.isEmpty() || texts.last() != event.text)) {
+            texts << event.text;
+        }
+    }
+    return texts;
+}
+
+double luminance(const QColor& colour) {
+    const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+// WCAG's contrast ratio, from 1 to 21.
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour a widget's caption is drawn in and the colour it is drawn on, as the widget
+// paints them: buttons, edit boxes and lists paint their own background; a caption on the
+// surface shows the background of the nearest widget that fills its own.
+std::pair<QColor, QColor> captionColours(QWidget* widget) {
+    const QPalette& palette = widget->palette();
+    if (qobject_cast<QPushButton*>(widget)) {
+        return {palette.color(QPalette::ButtonText), palette.color(QPalette::Button)};
+    }
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractItemView*>(widget)) {
+        return {palette.color(QPalette::Text), palette.color(QPalette::Base)};
+    }
+    QWidget* surface = widget;
+    while (!surface->autoFillBackground() && surface->parentWidget()) {
+        surface = surface->parentWidget();
+    }
+    // The bar draws its groove in its own window colour.
+    if (qobject_cast<QProgressBar*>(widget)) {
+        surface = widget;
+    }
+    return {palette.color(widget->foregroundRole()),
+            surface->palette().color(surface->backgroundRole())};
+}
+
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    dark.setColor(QPalette::Text, QColor(238, 238, 236));
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, QColor(238, 238, 236));
+    dark.setColor(QPalette::Highlight, QColor(21, 83, 158));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+    return dark;
+}
+
+QPalette highContrastPalette() {
+    QPalette high(Qt::white, Qt::black);
+    for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        high.setColor(text, Qt::white);
+    }
+    for (QPalette::ColorRole back : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+        high.setColor(back, Qt::black);
+    }
+    high.setColor(QPalette::Highlight, Qt::yellow);
+    high.setColor(QPalette::HighlightedText, Qt::black);
+    return high;
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void controls_data();
+    void controls();
+    void listDescriptionFollowsTheRows();
+    void rowsByFileNameFirst();
+    void hiddenHolderLeavesTheTree();
+    void barDuringARun();
+    void captionContrast_data();
+    void captionContrast();
+};
+
+void AccessibilityTest::cleanup() {
+    QAccessible::installUpdateHandler(nullptr);
+    watchedBar = nullptr;
+    barEvents.clear();
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+void AccessibilityTest::controls_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("window") << "Form1" << int(QAccessible::Window) << "Tonvale Software"
+                            << "";
+    QTest::newRow("list") << "ListView1" << int(QAccessible::Tree) << "WAV File(s)"
+                          << kHint + QStringLiteral(" No files.");
+    QTest::newRow("Add WAV File(s)")
+        << "PushButton1" << int(QAccessible::Button) << "Add WAV File(s)"
+        << "Ctrl+O";
+    QTest::newRow("Add All") << "PushButton3" << int(QAccessible::Button)
+                             << "Add All WAV File(s) In Folder"
+                             << "Ctrl+Shift+O";
+    QTest::newRow("Clear List") << "PushButton4" << int(QAccessible::Button) << "Clear List"
+                                << "";
+    QTest::newRow("Load Sample") << "PushButton5" << int(QAccessible::Button)
+                                 << "Load Sample/Example Files"
+                                 << "";
+    QTest::newRow("Save Option") << "Frame5" << int(QAccessible::Grouping) << "Save Option"
+                                 << "";
+    QTest::newRow("first option") << "Option1" << int(QAccessible::RadioButton)
+                                  << "Save results to this folder:"
+                                  << "";
+    QTest::newRow("folder box") << "Text1" << int(QAccessible::EditableText)
+                                << "Save results to this folder:"
+                                << "";
+    QTest::newRow("...") << "PushButton7" << int(QAccessible::Button) << "..."
+                         << "Choose the folder for the results";
+    QTest::newRow("second option")
+        << "Option2" << int(QAccessible::RadioButton) << "Save results in folder of original file"
+        << "";
+    QTest::newRow("Start Converting")
+        << "PushButton2" << int(QAccessible::Button) << "Start Converting"
+        << "Ctrl+Return";
+    QTest::newRow("bar") << "ProgressBar1" << int(QAccessible::ProgressBar) << "Progress"
+                         << "Progress Bar";
+}
+
+void AccessibilityTest::controls() {
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    FormFixture f;
+    QObject* object = control == QLatin1String("Form1")
+                          ? static_cast<QObject*>(&f.form())
+                          : static_cast<QObject*>(f->findChild<QWidget*>(control));
+    QAccessibleInterface* iface = accessible(object);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+}
+
+void AccessibilityTest::listDescriptionFollowsTheRows() {
+    FormFixture f;
+    QAccessibleInterface* list = accessible(f->ListView1);
+    fill(f.form(), {"/music/a.wav", "/music/b.wav", "/music/c.wav"});
+    QTRY_COMPARE(list->text(QAccessible::Description), kHint + QStringLiteral(" 3 files."));
+    click(f.form(), 1);
+    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTRY_COMPARE(list->text(QAccessible::Description), kHint + QStringLiteral(" 1 file."));
+    QTest::mouseClick(f->PushButton4, Qt::LeftButton);
+    QTRY_COMPARE(list->text(QAccessible::Description), kHint + QStringLiteral(" No files."));
+}
+
+void AccessibilityTest::rowsByFileNameFirst() {
+    FormFixture f;
+    fill(f.form(), {"/music/take one.wav", "/srv/b.wav"});
+    QAccessibleTableInterface* table = accessible(f->ListView1)->tableInterface();
+    QVERIFY(table);
+    // The tree lays its rows out with the next pass of the event loop.
+    QTRY_VERIFY(table->cellAt(1, 0) != nullptr);
+    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name),
+             QStringLiteral("take one.wav, /music/take one.wav"));
+    QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("b.wav, /srv/b.wav"));
+}
+
+void AccessibilityTest::hiddenHolderLeavesTheTree() {
+    FormFixture f;
+    QApplication::setActiveWindow(&f.form());
+    QVERIFY(QTest::qWaitForWindowActive(&f.form()));
+    QVERIFY(accessibleChildren(f.form()).contains(QStringLiteral("Command1")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(!accessibleChildren(f.form()).contains(QStringLiteral("Command1")));
+    QVERIFY(accessibleChildren(f.form()).contains(QStringLiteral("ListView1")));
+}
+
+// The bar's text reaches screen readers as it changes: each file's "Processing: ..." and the
+// wait notice, and the idle text at the end; its value changes are reported too.
+void AccessibilityTest::barDuringARun() {
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        QSKIP(
+            "Qt sends accessibility events only with a screen-reader bridge; "
+            "test_accessibility_bridge runs this case in a desktop session of its own");
+    }
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000)) {
+        QSKIP("Qt's screen-reader bridge did not come up");
+    }
+    QTemporaryDir dir;
+    const QString go = dir.filePath(QStringLiteral("go"));
+    StandInConverter converter(
+        QStringLiteral("#!/bin/sh\n"
+                       "case $(basename \"$2\") in\n"
+                       "  slow*) while [ ! -e '%1' ]; do sleep 0.02; done;;\n"
+                       "esac\n"
+                       "exit 1\n")
+            .arg(go)
+            .toUtf8());
+    ConversionRun::setPollInterval(5);
+    FormFixture f;
+    Settings::write(QStringLiteral("Parallel Conversions"), QStringLiteral("1"));
+    f->Option2->setChecked(true);
+    for (const char* name : {"quick.wav", "slow.wav"}) {
+        f->fileList().AppendFileRow(SoundFiles::makeWav(dir.path(), QLatin1String(name)));
+    }
+    watchedBar = f->ProgressBar1;
+    QAccessible::installUpdateHandler(recordBarEvent);
+    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    const auto noticeHeard = [] {
+        const QStringList texts = barTexts();
+        return std::any_of(texts.begin(), texts.end(), [](const QString& text) {
+            return text.startsWith(QStringLiteral("Processing: slow.wav, Please wait.. "));
+        });
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        noticeHeard(),
+        qPrintable(QStringLiteral("%1 events, texts: %2; shown: %3")
+                       .arg(barEvents.size())
+                       .arg(barTexts().join(QLatin1Char('|')), f->ProgressBar1->text())),
+        20000);
+    QCOMPARE(accessible(f->ProgressBar1)->text(QAccessible::Name), QStringLiteral("Progress"));
+    QFile(go).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
+    ConversionRun::setPollInterval(100);
+    const QStringList texts = barTexts();
+    QVERIFY2(texts.contains(QStringLiteral("Processing: quick.wav")) ||
+                 texts.contains(QStringLiteral("Processing: slow.wav")),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.last(), QStringLiteral("Progress Bar"));
+    QCOMPARE(accessible(f->ProgressBar1)->text(QAccessible::Value), QStringLiteral("Progress Bar"));
+    const bool valueReported =
+        std::any_of(barEvents.begin(), barEvents.end(),
+                    [](const BarEvent& e) { return e.type == QAccessible::ValueChanged; });
+    QVERIFY(valueReported);
+}
+
+void AccessibilityTest::captionContrast_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("skinned");
+    QTest::addColumn<bool>("themeChangesWhileOpen");
+    const QPalette light = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    QTest::newRow("light") << light << false << false;
+    QTest::newRow("dark") << darkPalette() << false << false;
+    QTest::newRow("dark, chosen while the window is open") << darkPalette() << false << true;
+    QTest::newRow("high contrast") << highContrastPalette() << false << false;
+    QTest::newRow("dark, with the skin") << darkPalette() << true << false;
+    QTest::newRow("high contrast, with the skin") << highContrastPalette() << true << false;
+}
+
+// Every caption at 4.5:1 at least (WCAG AA) against what it is drawn on.
+void AccessibilityTest::captionContrast() {
+    QFETCH(QPalette, palette);
+    QFETCH(bool, skinned);
+    QFETCH(bool, themeChangesWhileOpen);
+    if (!themeChangesWhileOpen) {
+        QApplication::setPalette(palette);
+    }
+    FormFixture f(false, false);
+    if (skinned) {
+        QVERIFY(QDir(f.programFolder()).mkpath(QStringLiteral("x")));
+        QFile skin(f.programFolder() + QStringLiteral("/x/o.cjs"));
+        QVERIFY(skin.open(QIODevice::WriteOnly));
+    }
+    f->Form_Load();
+    f->show();
+    if (themeChangesWhileOpen) {
+        QApplication::setPalette(palette);
+    }
+    // The desktop's palette has reached the controls (the buttons take theirs from it).
+    QTRY_COMPARE(f->PushButton1->palette().color(QPalette::Button),
+                 palette.color(QPalette::Button));
+    const QStringList captions = {"Frame5",       "Option1",     "Option2",
+                                  "ProgressBar1", "PushButton1", "PushButton2",
+                                  "PushButton7",  "Text1",       "ListView1"};
+    for (const QString& name : captions) {
+        auto* widget = f->findChild<QWidget*>(name);
+        const auto [text, background] = captionColours(widget);
+        const double ratio = contrast(text, background);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                                              .arg(name, text.name(), background.name())
+                                              .arg(ratio, 0, 'f', 2)));
+    }
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "test_accessibility.moc"
