@@ -11,8 +11,10 @@ build=build-tests
 sanitize=${TONVALE_SANITIZE:-OFF}
 if [ "$sanitize" = ON ]; then
     build=build-asan
-    # Qt and fontconfig keep caches for the life of the process; leaks are not what we look for.
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    # Leaks are looked for too; what Qt, fontconfig and the desktop libraries keep for the life
+    # of the process on purpose is named in tests/lsan.supp.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -12,12 +14,15 @@
 
 #include "app/AppTitle.h"
 #include "app/TextProgressBar.h"
+#include "common/FileList.h"
 #include "common/FileListModel.h"
 #include "common/MousePointer.h"
+#include "conversion/ConversionRun.h"
 #include "core/AppError.h"
 #include "core/Product.h"
 #include "settings/Settings.h"
 #include "support/FormFixture.h"
+#include "support/SoundFiles.h"
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -34,6 +39,7 @@ private slots:
     void homePageChance_data();
     void homePageChance();
     void closingEndsTheProcess();
+    void closingDuringARunEndsIt();
 };
 
 void StartupTest::windowFrame() {
@@ -245,6 +251,41 @@ void StartupTest::closingEndsTheProcess() {
     FormFixture f;
     QCOMPARE(f.closeInEventLoop(), 0);
     QVERIFY(!f->isVisible());
+}
+
+// A run under way ends with the window: its converter is stopped and its unfinished result
+// removed, and the program still ends through its event loop.
+void StartupTest::closingDuringARunEndsIt() {
+    QTemporaryDir dir;
+    const QString pids = dir.filePath(QStringLiteral("pids"));
+    const StandInConverter converter(QStringLiteral("#!/bin/sh\n"
+                                                    "echo $$ >> '%1'\n"
+                                                    "echo partial > \"$3\"\n"
+                                                    "while :; do sleep 0.05; done\n")
+                                         .arg(pids)
+                                         .toUtf8());
+    const QString song = SoundFiles::makeWav(dir.path(), QStringLiteral("song.wav"));
+    const auto unfinished = [&dir] {
+        return QDir(dir.path())
+            .entryList({QStringLiteral(".song.part-*")}, QDir::Files | QDir::Hidden);
+    };
+    FormFixture f;
+    QTest::mouseClick(f->Option2, Qt::LeftButton);
+    f->fileList().AppendFileRow(song);
+    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    // At work once the converter has begun its result.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pids).size() > 0 && !unfinished().isEmpty(), 20000);
+    QFile log(pids);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const pid_t pid = log.readLine().trimmed().toInt();
+    QVERIFY(pid > 0);
+
+    QCOMPARE(f.closeInEventLoop(), 0);
+    QVERIFY(!f->conversionRun().IsConverting());
+    QVERIFY(::kill(pid, 0) != 0);
+    QVERIFY2(unfinished().isEmpty(), qPrintable(unfinished().join(QLatin1Char(' '))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("song.aif"))));
+    QVERIFY(f.dialogs().messages().isEmpty());  // no "Done." box
 }
 
 QTEST_MAIN(StartupTest)
