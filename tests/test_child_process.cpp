@@ -47,7 +47,6 @@ private slots:
     void statusLostWhenTheSystemReapsIt();
     void terminateThenKill();
     void destroyingStopsTheProgram();
-    void aProgramLetGoOutlivesItsWatcher();
     void endedHandleWakesNoLoopAfterwards();
 };
 
@@ -162,30 +161,6 @@ void ChildProcessTest::destroyingStopsTheProgram() {
     }
     QVERIFY(gone(pid));
     QVERIFY(noZombies());
-}
-
-// A program let go finishes its work after its watcher is gone (the removal of a replaced
-// result, when the window closes first).
-void ChildProcessTest::aProgramLetGoOutlivesItsWatcher() {
-    QTemporaryDir dir;
-    const QString go = dir.filePath(QStringLiteral("go"));
-    const QString done = dir.filePath(QStringLiteral("done"));
-    pid_t pid = -1;
-    {
-        // It finishes only once told to, after its watcher has gone.
-        ChildProcess child;
-        child.outliveThisProgram();
-        QCOMPARE(child.start(script(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done; "
-                                                   "touch '%2'")
-                                        .arg(go, done))),
-                 0);
-        pid = child.pid();
-    }
-    QVERIFY(!gone(pid));
-    QVERIFY(QFile(go).open(QIODevice::WriteOnly));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 10000);
-    // This test stands in for the system, which reaps it once this program has ended.
-    QCOMPARE(::waitpid(pid, nullptr, 0), pid);
 }
 
 // A dialog's event loop opened after the program ended must not be woken over and over by the

@@ -242,7 +242,10 @@ void IntakeDropTest::addDroppedPathsReportsWhatItSkipped() {
         rows,
         {missing, song, undecodable, tree.root() + QStringLiteral("/B"), pipe, withNul, QString()},
         walksLeftOut);
-    QCOMPARE(skipped, (QStringList{missing, undecodable, pipe, withNul, QString()}));
+    const QString notFound = QStringLiteral(": no file or folder of that name was found");
+    QCOMPARE(skipped, (QStringList{missing + notFound, undecodable + notFound,
+                                   pipe + QStringLiteral(": not a regular file"),
+                                   withNul + notFound, notFound}));
     QCOMPARE(rows.rows, (QStringList{song, tree.root() + QStringLiteral("/B/b1.wav")}));
     QVERIFY(walksLeftOut.isEmpty());
 }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -63,20 +65,28 @@ void OpenWithTest::pathsAreAdded() {
     QCOMPARE(fixture->mousePointer(), 0);
 }
 
+// What cannot be added is listed in one message, each path with why: missing, or there but no
+// regular file (a pipe, a device).
 void OpenWithTest::missingPathsAreListedInOneMessage() {
     FormFixture fixture;
     fixture.dialogs().clear();
     const QString file = tree_.root() + "/one.wav";
     const QString gone1 = tree_.root() + "/gone ♪.wav";
     const QString gone2 = tree_.root() + "/no such folder";
-    OpenWith::addPaths(fixture.form(), {gone1, file, gone2});
+    const QString pipe = tree_.root() + "/a pipe.wav";
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = QStringLiteral("/dev/null");
+    OpenWith::addPaths(fixture.form(), {gone1, file, pipe, gone2, device});
     QVERIFY(fixture.waitForIntake());
     QCOMPARE(rowTexts(fixture.form().fileList()), QStringList{file});
     const auto messages = fixture.dialogs().messages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY(messages.first().text.contains(gone1));
-    QVERIFY(messages.first().text.contains(gone2));
-    QVERIFY(!messages.first().text.contains(file));
+    const QString notFound = QStringLiteral(": no file or folder of that name was found");
+    const QString notRegular = QStringLiteral(": not a regular file");
+    const QStringList lines = {gone1 + notFound, pipe + notRegular, gone2 + notFound,
+                               device + notRegular};
+    QCOMPARE(messages.first().text, QStringLiteral("These were not added to the list:\r\n\r\n") +
+                                        lines.join(QStringLiteral("\r\n")));
     QCOMPARE(messages.first().icon, MsgIcon::Warning);
 }
 

@@ -12,11 +12,8 @@ namespace OpenWith {
 
 namespace {
 
-QString skippedMessage(const QStringList& skipped) {
-    return QStringLiteral(
-               "These were not added to the list, because no file or folder of that name was "
-               "found:\r\n") +
-           ListCutShort(skipped);
+QString skippedMessage(const QStringList& notAdded) {
+    return QStringLiteral("These were not added to the list:\r\n") + ListCutShort(notAdded);
 }
 
 }  // namespace
@@ -38,10 +35,10 @@ void addPaths(Form1& form, const QStringList& paths) {
         return;
     }
     QueueDroppedPaths(form.intakeQueue(), paths,
-                      [](const QStringList& notFound, const SkippedItems& walksLeftOut) {
+                      [](const QStringList& notAdded, const SkippedItems& walksLeftOut) {
                           TellSkippedItems(walksLeftOut);
-                          if (!notFound.isEmpty()) {
-                              MsgBox(skippedMessage(notFound), MsgButtons::Ok, MsgIcon::Warning);
+                          if (!notAdded.isEmpty()) {
+                              MsgBox(skippedMessage(notAdded), MsgButtons::Ok, MsgIcon::Warning);
                           }
                       });
 }

@@ -14,8 +14,8 @@ namespace OpenWith {
 QStringList pathsFromArguments(int argc, char* argv[]);
 
 // Adds the paths like a drop, walked on the worker: files as rows unchanged, folders walked
-// with "*.*". The paths that name no file or folder (missing, or a device, pipe or socket) are
-// skipped and listed in one message at the end.
+// with "*.*". The paths that name no file or folder (missing), or something that is no regular
+// file (a device, pipe or socket), are skipped and listed with why in one message at the end.
 void addPaths(Form1& form, const QStringList& paths);
 
 }  // namespace OpenWith

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "common/IntakeQueue.h"
 #include "intake/AddFolder.h"
@@ -15,17 +16,22 @@
 
 namespace {
 
-enum class DroppedKind { File, Folder, Neither };
+enum class DroppedKind { File, Folder, NotRegular, Missing };
 
-DroppedKind Examine(const QString& path) {
+DroppedKind KindOfDroppedPath(const QString& path) {
     const QByteArray native = nativePath(path);
     if (native.isEmpty() || QFile::decodeName(native) != path) {
-        return DroppedKind::Neither;
+        return DroppedKind::Missing;
     }
-    if (IsFolder(path).value_or(false)) {
+    const std::optional<bool> folder = IsFolder(path);
+    if (!folder) {
+        return DroppedKind::Missing;
+    }
+    if (*folder) {
         return DroppedKind::Folder;
     }
-    return IsExistingFile(path) ? DroppedKind::File : DroppedKind::Neither;
+    // A pipe, device or socket exists, but no sound can be read from it.
+    return IsExistingFile(path) ? DroppedKind::File : DroppedKind::NotRegular;
 }
 
 // The drop only reads the files: answering "copy" keeps a source that was asked to move them
@@ -67,7 +73,7 @@ QStringList DroppedLocalPaths(const QMimeData* data, QStringList* leftOut) {
 }
 
 QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItems& skipped) {
-    QStringList notFound;
+    QStringList notAdded;
     for (const QString& path : paths) {
         if (rows.stopRequested()) {
             break;
@@ -76,15 +82,19 @@ QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItem
         // examination fails is told with the reason, the rows added so far stay, and the next
         // path is taken.
         try {
-            switch (Examine(path)) {
+            switch (KindOfDroppedPath(path)) {
                 case DroppedKind::Folder:
                     AddFolderTreeFiles(rows, skipped, path, QStringLiteral("*.*"));
                     break;
                 case DroppedKind::File:
                     rows.addRow(path);
                     break;
-                case DroppedKind::Neither:
-                    notFound.append(path);
+                case DroppedKind::NotRegular:
+                    notAdded.append(path + QStringLiteral(": not a regular file"));
+                    break;
+                case DroppedKind::Missing:
+                    notAdded.append(path +
+                                    QStringLiteral(": no file or folder of that name was found"));
                     break;
             }
         } catch (const std::exception& failure) {
@@ -92,22 +102,22 @@ QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItem
                                        QString::fromUtf8(failure.what()) + QLatin1Char(')'));
         }
     }
-    return notFound;
+    return notAdded;
 }
 
 void QueueDroppedPaths(IntakeQueue& queue, const QStringList& paths, DropReport tell) {
     struct Outcome {
-        QStringList notFound;
+        QStringList notAdded;
         SkippedItems skipped;
     };
     // Written by the worker, read once it has ended.
     auto outcome = std::make_shared<Outcome>();
     queue.enqueue(
         {[paths, outcome](RowSink& rows) {
-             outcome->notFound = AddDroppedPaths(rows, paths, outcome->skipped);
+             outcome->notAdded = AddDroppedPaths(rows, paths, outcome->skipped);
          },
          {},
-         [outcome, tell = std::move(tell)] { tell(outcome->notFound, outcome->skipped); }});
+         [outcome, tell = std::move(tell)] { tell(outcome->notAdded, outcome->skipped); }});
 }
 
 void AnswerFileDrag(QDragMoveEvent* event) {
@@ -130,8 +140,8 @@ void TakeFileDrop(IntakeQueue& queue, QDropEvent* event) {
     AcceptAsCopy(event);
     // The walk runs on the worker, so the file manager that started the drag is not kept
     // waiting while a large folder is read; what it left out is told in one box at its end.
-    QueueDroppedPaths(queue, paths, [leftOut](const QStringList& notFound, SkippedItems skipped) {
-        skipped.leftOutNames = leftOut + notFound + skipped.leftOutNames;
+    QueueDroppedPaths(queue, paths, [leftOut](const QStringList& notAdded, SkippedItems skipped) {
+        skipped.leftOutNames = leftOut + notAdded + skipped.leftOutNames;
         TellSkippedItems(skipped);
     });
 }

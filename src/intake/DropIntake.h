@@ -20,15 +20,16 @@ QStringList DroppedLocalPaths(const QMimeData* data, QStringList* leftOut = null
 
 // Hands on paths the way a drop adds them, in their order: an existing file becomes one row
 // with the path unchanged, a folder contributes every file of its tree (each folder walked on
-// its own). Returns the paths skipped because they named neither an existing file nor a folder
-// when examined (missing, vanished, undecodable, or a device, FIFO or socket); what the walks
-// of the folders left out, and paths whose examination failed, are noted in skipped. Reads the
-// file system only (it runs on the worker); never throws.
+// its own). Returns the paths skipped, each with why: "no file or folder of that name was found"
+// (missing, vanished, undecodable) or "not a regular file" (a device, FIFO or socket); what the
+// walks of the folders left out, and paths whose examination failed, are noted in skipped. Reads
+// the file system only (it runs on the worker); never throws.
 QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItems& skipped);
 
 // Adds the paths like a drop, as one addition of the queue: examined and walked on the worker,
-// then, on the window's thread, tell gets what was not found and what the walks left out.
-using DropReport = std::function<void(const QStringList& notFound, const SkippedItems& skipped)>;
+// then, on the window's thread, tell gets the paths not added (with why) and what the walks left
+// out.
+using DropReport = std::function<void(const QStringList& notAdded, const SkippedItems& skipped)>;
 void QueueDroppedPaths(IntakeQueue& queue, const QStringList& paths, DropReport tell);
 
 // The list's answers to a drag: accepted only when it carries local files; a drop adds them

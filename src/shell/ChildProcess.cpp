@@ -34,18 +34,16 @@ struct ChildSetup {
     int devNull;
     int errorFile;
     pid_t parent;
-    bool endsWithParent;
     volatile int error = 0;  // written by the child when it cannot run the program
 };
 
 // Standard input from /dev/null, standard output discarded, standard error into errorFile, and
 // every other descriptor closed: the program must not hold on to anything of ours (a pipe the
 // launcher left open, a file being written). Every signal at its default and none blocked,
-// whatever this process has set up for itself. With endsWithParent the program is killed when
-// this process ends, however it ends (a crash, SIGKILL), so no converter runs on alone.
+// whatever this process has set up for itself. The program is killed when this process ends,
+// however it ends (a crash, SIGKILL), so no converter runs on alone.
 [[noreturn]] void runChild(ChildSetup* setup) {
-    if (setup->endsWithParent &&
-        (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != setup->parent)) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != setup->parent) {
         setup->error = ECHILD;
         ::_exit(127);
     }
@@ -95,7 +93,7 @@ private:
 ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {}
 
 ChildProcess::~ChildProcess() {
-    if (pid_ > 0 && !hasEnded() && !outlivesThisProgram_) {
+    if (pid_ > 0 && !hasEnded()) {
         sendSignal(SIGKILL);
         // A killed program ends at once, unless the system holds it in an uninterruptible wait.
         const QSignalBlocker quiet(this);
@@ -132,7 +130,7 @@ int ChildProcess::start(const QStringList& arguments) {
     if (devNull < 0) {
         return errno;
     }
-    ChildSetup setup{argv.data(), devNull, errorFile_, ::getpid(), !outlivesThisProgram_};
+    ChildSetup setup{argv.data(), devNull, errorFile_, ::getpid()};
     pid_t pid = -1;
     {
         const SignalsHeld held;

@@ -13,8 +13,8 @@ class QTimer;
 // One external program started directly (an argument list, never a shell) and watched until it
 // ends. Its standard input is /dev/null, its standard output is discarded, its standard error is
 // kept in an anonymous memory file for the failure report, and it gets no other file descriptor
-// of ours. It ends with this program, unless it is let go. Its end is noticed through its pidfd as
-// soon as it happens, and it is reaped then.
+// of ours. It ends with this program, however this program ends. Its end is noticed through its
+// pidfd as soon as it happens, and it is reaped then.
 class ChildProcess final : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +27,7 @@ public:
     };
 
     explicit ChildProcess(QObject* parent = nullptr);
-    // A program still running is stopped (SIGKILL) and reaped: nothing outlives its watcher,
-    // unless it may outlive this program.
+    // A program still running is stopped (SIGKILL) and reaped: nothing outlives its watcher.
     ~ChildProcess() override;
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -45,11 +44,6 @@ public:
     int exitCode() const { return exitCode_; }
     // The signal that ended it (Killed), else 0.
     int signalNumber() const { return signalNumber_; }
-
-    // For work that must be finished even when this program ends first (called before start):
-    // neither the watcher's end nor this program's end stops the program, and the system reaps
-    // it once this program has ended. Otherwise the program is killed when this one ends.
-    void outliveThisProgram() { outlivesThisProgram_ = true; }
 
     // Asks the program to end (SIGTERM), or makes it (SIGKILL).
     void terminate();
@@ -75,5 +69,4 @@ private:
     Ending ending_ = Ending::Running;
     int exitCode_ = 0;
     int signalNumber_ = 0;
-    bool outlivesThisProgram_ = false;
 };
