@@ -82,6 +82,7 @@ private slots:
     void sourceNoLongerAFile();
     void manyFailuresAreCounted();
     void unwritableOutputFolder();
+    void outputFolderRemovedDuringTheRun();
 };
 
 // Every bad row is listed with sox's own complaint (without sox's path in front) or ours; every
@@ -363,6 +364,37 @@ void ConversionFailuresTest::unwritableOutputFolder() {
     verifySameSound(aifOf(open), open);
     QVERIFY(!PathExists(aifOf(locked)));
     QCOMPARE(fileHash(locked), lockedBefore);
+}
+
+// The output folder goes away while the first file converts: that file and the next are listed
+// with that reason, not with what the converter or the file system made of it.
+void ConversionFailuresTest::outputFolderRemovedDuringTheRun() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    const QString gate = dir.filePath(QStringLiteral("gate"));
+    const QString started = dir.filePath(QStringLiteral("started"));
+    StandInConverter converter(QStringLiteral("#!/bin/sh\n"
+                                              "touch '%1'\n"
+                                              "while [ ! -e '%2' ]; do sleep 0.01; done\n"
+                                              "exec '%3' \"$2\" \"$5\"\n")
+                                   .arg(started, gate, realSox())
+                                   .toUtf8());
+    const QString a = makeWav(dir.path(), QStringLiteral("a.wav"));
+    const QString b = makeWav(dir.path(), QStringLiteral("b.wav"));
+    FormFixture f;
+    setParallel(1);
+    chooseFolder(f.form(), out);
+    f->fileList().AppendFileRow(a);
+    f->fileList().AppendFileRow(b);
+    clickStart(f.form());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 20000);
+    QVERIFY(QDir(out).removeRecursively());
+    QVERIFY(QFile(gate).open(QIODevice::WriteOnly));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 30000);
+    const QString gone = QStringLiteral(": the output folder no longer exists");
+    QCOMPARE(messageTexts(f.dialogs()), QStringList{notConverted({a + gone, b + gone}, 2)});
+    QVERIFY(!PathExists(out));
 }
 
 QTEST_MAIN(ConversionFailuresTest)
