@@ -31,6 +31,7 @@ namespace {
 const QString kHint = QStringLiteral(
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
     "window to reveal full names.");
+const QString kListKeys = QStringLiteral(" Alt+Up, Alt+Down: move the selected row.");
 
 QAccessibleInterface* accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
@@ -170,7 +171,7 @@ void AccessibilityTest::controls_data() {
     QTest::newRow("window") << "Form1" << int(QAccessible::Window) << "Tonvale Software"
                             << "";
     QTest::newRow("list") << "ListView1" << int(QAccessible::Tree) << "WAV File(s)"
-                          << kHint + QStringLiteral(" No files.");
+                          << kHint + QStringLiteral(" No files.") + kListKeys;
     QTest::newRow("Add WAV File(s)")
         << "PushButton1" << int(QAccessible::Button) << "Add WAV File(s)"
         << "Ctrl+O";
@@ -222,13 +223,16 @@ void AccessibilityTest::listDescriptionFollowsTheRows() {
     FormFixture f;
     QAccessibleInterface* list = accessible(f->ListView1);
     fill(f.form(), {"/music/a.wav", "/music/b.wav", "/music/c.wav"});
-    QTRY_COMPARE(list->text(QAccessible::Description), kHint + QStringLiteral(" 3 files."));
+    QTRY_COMPARE(list->text(QAccessible::Description),
+                 kHint + QStringLiteral(" 3 files.") + kListKeys);
     click(f.form(), 1);
     QTest::keyClick(f->ListView1, Qt::Key_Delete);
     QTest::keyClick(f->ListView1, Qt::Key_Delete);
-    QTRY_COMPARE(list->text(QAccessible::Description), kHint + QStringLiteral(" 1 file."));
+    QTRY_COMPARE(list->text(QAccessible::Description),
+                 kHint + QStringLiteral(" 1 file.") + kListKeys);
     QTest::mouseClick(f->PushButton4, Qt::LeftButton);
-    QTRY_COMPARE(list->text(QAccessible::Description), kHint + QStringLiteral(" No files."));
+    QTRY_COMPARE(list->text(QAccessible::Description),
+                 kHint + QStringLiteral(" No files.") + kListKeys);
 }
 
 void AccessibilityTest::rowsByFileNameFirst() {

@@ -427,8 +427,8 @@ void KeyboardTest::firstKeyRetiresTheHiddenHolder() {
     QVERIFY(!f->rect().intersects(f->Command1->geometry()));
     QTest::keyClick(f->Command1, static_cast<Qt::Key>(key));
     QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
-    QTRY_VERIFY(f->Command1 == nullptr);
-    QVERIFY(!f->findChild<QWidget*>(QStringLiteral("Command1")));
+    QVERIFY(f->Command1 == nullptr);
+    QTRY_VERIFY(!f->findChild<QWidget*>(QStringLiteral("Command1")));
     // Backwards round the whole cycle: the holder is never met again.
     for (int step = 0; step < 11; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);

@@ -9,6 +9,7 @@
 #include "app/Form1.h"
 #include "app/TextProgressBar.h"
 #include "common/FileListModel.h"
+#include "listui/ListCommands.h"
 
 namespace {
 
@@ -107,6 +108,11 @@ void AccessibleControls::describeList() {
     const QString files = count == 0   ? QStringLiteral("No files.")
                           : count == 1 ? QStringLiteral("1 file.")
                                        : QStringLiteral("%1 files.").arg(count);
+    // The list's own keys, as the buttons name theirs.
+    const QString keys =
+        QStringLiteral("%1, %2: move the selected row.")
+            .arg(QKeySequence(ListCommands::kMoveUpKey).toString(QKeySequence::NativeText),
+                 QKeySequence(ListCommands::kMoveDownKey).toString(QKeySequence::NativeText));
     form_.ListView1->setAccessibleDescription(form_.ListView1->toolTip() + QLatin1Char(' ') +
-                                              files);
+                                              files + QLatin1Char(' ') + keys);
 }

@@ -6,8 +6,8 @@
 class Form1;
 
 // What a screen reader learns of the window: the window is a frame; the list is named by its
-// header and described by its hint and its number of files; the folder box is labelled by its
-// option; "..." says what it does; the bar is "Progress" and tells its text. The shortcuts'
+// header and described by its hint, its number of files and its keys; the folder box is labelled by
+// its option; "..." says what it does; the bar is "Progress" and tells its text. The shortcuts'
 // descriptions come with the shortcuts.
 class AccessibleControls final : public QObject {
     Q_OBJECT

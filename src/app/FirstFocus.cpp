@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-FirstFocus::FirstFocus(QPushButton* holder, QWidget* firstControl)
-    : QObject(holder), holder_(holder), firstControl_(firstControl) {
+FirstFocus::FirstFocus(QPushButton*& holder, QWidget* firstControl)
+    : QObject(holder), holder_(holder), windowMember_(holder), firstControl_(firstControl) {
     holder_->installEventFilter(this);
 }
 
@@ -39,6 +39,7 @@ bool FirstFocus::eventFilter(QObject*, QEvent* event) {
 
 void FirstFocus::retire() {
     retired_ = true;
+    windowMember_ = nullptr;
     holder_->setFocusPolicy(Qt::NoFocus);
     // Deleted once the focus change that retires it has been delivered.
     holder_->deleteLater();

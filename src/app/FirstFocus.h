@@ -12,7 +12,8 @@ class QWidget;
 class FirstFocus final : public QObject {
     Q_OBJECT
 public:
-    FirstFocus(QPushButton* holder, QWidget* firstControl);
+    // holder: the window's member, which becomes null as the holder leaves.
+    FirstFocus(QPushButton*& holder, QWidget* firstControl);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -21,6 +22,7 @@ private:
     void retire();
 
     QPushButton* holder_;
+    QPushButton*& windowMember_;
     QWidget* firstControl_;
     bool retired_ = false;
 };

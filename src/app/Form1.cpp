@@ -137,7 +137,6 @@ void Form1::buildControls() {
     }
     Command1->setFocus();
     new FirstFocus(Command1, ListView1);
-    connect(Command1, &QObject::destroyed, this, [this] { Command1 = nullptr; });
     new FocusRing(this);
 }
 
