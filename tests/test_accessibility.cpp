@@ -304,11 +304,12 @@ void AccessibilityTest::barDuringARun() {
     QFile(go).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
     ConversionRun::setPollInterval(100);
+    // The bar shows what it is told with the next frame.
+    QTRY_COMPARE(barTexts().last(), QStringLiteral("Progress Bar"));
     const QStringList texts = barTexts();
     QVERIFY2(texts.contains(QStringLiteral("Processing: quick.wav")) ||
                  texts.contains(QStringLiteral("Processing: slow.wav")),
              qPrintable(texts.join(QLatin1Char('|'))));
-    QCOMPARE(texts.last(), QStringLiteral("Progress Bar"));
     QCOMPARE(accessible(f->ProgressBar1)->text(QAccessible::Value), QStringLiteral("Progress Bar"));
     const bool valueReported =
         std::any_of(barEvents.begin(), barEvents.end(),
