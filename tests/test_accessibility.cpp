@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 
 #include "app/TextProgressBar.h"
 #include "common/FileList.h"
@@ -321,7 +323,8 @@ void AccessibilityTest::captionContrast_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<bool>("skinned");
     QTest::addColumn<bool>("themeChangesWhileOpen");
-    const QPalette light = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette light = fusion->standardPalette();
     QTest::newRow("light") << light << false << false;
     QTest::newRow("dark") << darkPalette() << false << false;
     QTest::newRow("dark, chosen while the window is open") << darkPalette() << false << true;
