@@ -5,6 +5,7 @@
 #include <taglib/infotag.h>
 #include <taglib/wavfile.h>
 
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -60,13 +61,15 @@ QStringList makeWavFiles(const QString& folder, int count, double seconds, bool 
     return paths;
 }
 
-bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& outFolder) {
+bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& outFolder,
+                          const QString& root) {
     ScopedScriptedDialogs scripted;
     form.fileList().clear();
     for (const QString& row : rows) {
-        form.fileList().AppendFileRow(row);
+        form.fileList().AppendFileRow(row, root);
     }
     form.Option1->setChecked(true);
+    form.Check1->setChecked(!root.isEmpty());
     form.Text1->setText(outFolder);
     QEventLoop untilDone;
     const auto connection =

@@ -12,8 +12,10 @@ class Form1;
 // files carry a LIST/INFO chunk and an ID3 chunk with a small picture.
 QStringList makeWavFiles(const QString& folder, int count, double seconds, bool tagged = false);
 // Converts the rows into outFolder by clicking "Start Converting" and serving events until the
-// run has ended; false when it did not end with a plain "Done.".
-bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& outFolder);
+// run has ended; false when it did not end with a plain "Done.". With a root, the rows were
+// found under it and "Keep sub-folders" is ticked.
+bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& outFolder,
+                          const QString& root = QString());
 // Sets the offscreen platform unless another is chosen, and a settings folder of the
 // benchmark's own, so no user's "Parallel Conversions" changes what is measured.
 void prepareBenchEnvironment();

@@ -4,7 +4,10 @@
 // median of alternating rounds. Also printed: the ratio against a plain loop that runs one sox at a
 // time (about 1/N on N idle cores).
 //
-//   bench_conversion_speed [--files N] [--seconds S] [--rounds R]
+//   bench_conversion_speed [--files N] [--seconds S] [--rounds R] [--sub-folders F]
+//       --sub-folders F: the files lie in F folders below one root (a library), the program
+//       keeps them there with "Keep sub-folders" ticked, and the shell's version makes the
+//       result folders with `mkdir -p` before its xargs.
 //   bench_conversion_speed --one-batch --files N --seconds S
 //       converts one batch through the window and prints "seconds <t> accessibility <0|1>",
 //       for bench/accessibility_cost.sh.
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -37,6 +41,7 @@ struct Options {
     double seconds = 1.0;
     int rounds = 5;
     bool oneBatch = false;
+    int subFolders = 0;
 };
 
 Options parse(const QStringList& arguments) {
@@ -51,6 +56,9 @@ Options parse(const QStringList& arguments) {
             ++i;
         } else if (argument == QLatin1String("--seconds")) {
             options.seconds = value.toDouble();
+            ++i;
+        } else if (argument == QLatin1String("--sub-folders")) {
+            options.subFolders = value.toInt();
             ++i;
         } else if (argument == QLatin1String("--rounds")) {
             options.rounds = value.toInt();
@@ -83,13 +91,42 @@ double plainLoop(const QString& sox, const QStringList& sources, const QString& 
     return secondsSince(clock);
 }
 
-// xargs -P parallel runs sox on (source, result) pairs read from a list made beforehand.
-double xargsParallel(const QString& sox, const QStringList& sources, const QString& outFolder,
-                     int parallel) {
-    QByteArray pairs;
+// The folder of a source below the root, with its "/"; empty for a flat batch.
+QString subFolderOf(const QString& source, const QString& root) {
+    if (root.isEmpty()) {
+        return {};
+    }
+    const QString relative = QDir(root).relativeFilePath(source);
+    return relative.left(relative.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Spreads the files over count folders below root, as albums of a library; their new paths.
+QStringList spreadOverFolders(const QStringList& sources, const QString& root, int count) {
+    QStringList moved;
     for (int i = 0; i < sources.size(); ++i) {
+        const QString folder = root + QStringLiteral("/Artist %1/Album").arg(i % count + 1);
+        QDir().mkpath(folder);
+        moved << folder + QLatin1Char('/') + QFileInfo(sources[i]).fileName();
+        QFile::rename(sources[i], moved.last());
+    }
+    return moved;
+}
+
+// xargs -P parallel runs sox on (source, result) pairs read from a list made beforehand. With
+// a root, results keep the sources' folders below it, made first with `mkdir -p`.
+double xargsParallel(const QString& sox, const QStringList& sources, const QString& outFolder,
+                     int parallel, const QString& root) {
+    QByteArray pairs;
+    QStringList folders;
+    for (int i = 0; i < sources.size(); ++i) {
+        const QString subFolder = subFolderOf(sources[i], root);
+        if (!subFolder.isEmpty() && !folders.contains(outFolder + QLatin1Char('/') + subFolder)) {
+            folders << outFolder + QLatin1Char('/') + subFolder;
+        }
         pairs += sources[i].toLocal8Bit() + '\0' +
-                 (outFolder + QStringLiteral("/xargs-%1.aif").arg(i)).toLocal8Bit() + '\0';
+                 (outFolder + QLatin1Char('/') + subFolder + QStringLiteral("xargs-%1.aif").arg(i))
+                     .toLocal8Bit() +
+                 '\0';
     }
     QFile list(outFolder + QStringLiteral("/pairs"));
     list.open(QIODevice::WriteOnly);
@@ -97,6 +134,10 @@ double xargsParallel(const QString& sox, const QStringList& sources, const QStri
     list.close();
     QElapsedTimer clock;
     clock.start();
+    if (!folders.isEmpty() && QProcess::execute(QStringLiteral("mkdir"),
+                                                QStringList{QStringLiteral("-p")} + folders) != 0) {
+        return -1;
+    }
     const int code = QProcess::execute(
         QStringLiteral("xargs"),
         {QStringLiteral("-0"), QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-P"),
@@ -130,14 +171,19 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir dir;
     // Tagged, so the program carries tags over as users' files make it do.
-    const QStringList sources = makeWavFiles(dir.path(), options.files, options.seconds, true);
+    QStringList sources = makeWavFiles(dir.path(), options.files, options.seconds, true);
+    const QString root =
+        options.subFolders > 0 ? dir.filePath(QStringLiteral("Library")) : QString();
+    if (!root.isEmpty()) {
+        sources = spreadOverFolders(sources, root, options.subFolders);
+    }
     Form1 form;
     form.show();
     const auto programRun = [&] {
         const QString outFolder = emptyFolder(dir.filePath(QStringLiteral("program")));
         QElapsedTimer clock;
         clock.start();
-        return convertThroughWindow(form, sources, outFolder) ? secondsSince(clock) : -1.0;
+        return convertThroughWindow(form, sources, outFolder, root) ? secondsSince(clock) : -1.0;
     };
 
     if (options.oneBatch) {
@@ -158,8 +204,9 @@ int main(int argc, char** argv) {
                     times[0] = programRun();
                     break;
                 case 1:
-                    times[1] = xargsParallel(
-                        sox, sources, emptyFolder(dir.filePath(QStringLiteral("xargs"))), parallel);
+                    times[1] = xargsParallel(sox, sources,
+                                             emptyFolder(dir.filePath(QStringLiteral("xargs"))),
+                                             parallel, root);
                     break;
                 default:
                     times[2] =
@@ -178,8 +225,9 @@ int main(int argc, char** argv) {
     }
     const double ratio = median(againstXargs);
     std::printf(
-        "%d tagged stereo files of %.2f s, %d rounds, %d converters at once, window shown\n",
-        options.files, options.seconds, options.rounds, parallel);
+        "%d tagged stereo files of %.2f s in %d folders, %d rounds, %d converters at once, window "
+        "shown\n",
+        options.files, options.seconds, std::max(options.subFolders, 1), options.rounds, parallel);
     std::printf("against one sox at a time, median: %.3f (about 1/%d expected on idle cores)\n",
                 median(againstPlain), parallel);
     std::printf("against xargs -P %d, median: %.3f (goal <= 1.05) %s\n", parallel, ratio,

@@ -1,13 +1,15 @@
 // Runs one conversion in a process of its own, for the tests that need a separate program: as
 // another user (permissions), or one that is closed in the middle of a run.
 //
-//   conversion_helper run <option 1|2> <folder> <row>...
+//   conversion_helper run <option 1|1k|2> <folder> <row>...
 //       clicks "Start Converting", waits for the run to end and prints each box's text, one per
-//       line (newlines as "\n").
+//       line (newlines as "\n"). "1k" is the chosen folder with "Keep sub-folders" ticked; a
+//       row "--root=<folder>" gives the rows after it that root.
 //   conversion_helper close-during-run <option 1|2> <folder> <row>...
 //       closes the window once the first converter has begun its result, with the program's
 //       own ending.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -36,10 +38,16 @@ int main(int argc, char** argv) {
         form.Option2->setChecked(true);
     } else {
         form.Option1->setChecked(true);
+        form.Check1->setChecked(arguments[2] == QLatin1String("1k"));
     }
     form.Text1->setText(arguments[3]);
+    QString root;
     for (const QString& row : arguments.mid(4)) {
-        form.fileList().AppendFileRow(row);
+        if (row.startsWith(QLatin1String("--root="))) {
+            root = row.mid(7);
+        } else {
+            form.fileList().AppendFileRow(row, root);
+        }
     }
     form.show();
 

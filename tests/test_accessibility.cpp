@@ -195,6 +195,9 @@ void AccessibilityTest::controls_data() {
                                 << "";
     QTest::newRow("...") << "PushButton7" << int(QAccessible::Button) << "..."
                          << "Choose the folder for the results";
+    QTest::newRow("keep sub-folders")
+        << "Check1" << int(QAccessible::CheckBox) << "Keep sub-folders"
+        << "Results keep the sub-folders their sources were found in";
     QTest::newRow("second option")
         << "Option2" << int(QAccessible::RadioButton) << "Save results in folder of original file"
         << "";
@@ -355,9 +358,9 @@ void AccessibilityTest::captionContrast() {
     // The desktop's palette has reached the controls (the buttons take theirs from it).
     QTRY_COMPARE(f->PushButton1->palette().color(QPalette::Button),
                  palette.color(QPalette::Button));
-    const QStringList captions = {"Frame5",       "Option1",     "Option2",
-                                  "ProgressBar1", "PushButton1", "PushButton2",
-                                  "PushButton7",  "Text1",       "ListView1"};
+    const QStringList captions = {"Frame5",       "Option1",     "Option2",     "Check1",
+                                  "ProgressBar1", "PushButton1", "PushButton2", "PushButton7",
+                                  "Text1",        "ListView1"};
     for (const QString& name : captions) {
         auto* widget = f->findChild<QWidget*>(name);
         const auto [text, background] = captionColours(widget);

@@ -122,8 +122,8 @@ void ConversionTest::outputPath() {
     QFETCH(bool, folderOption);
     QFETCH(QString, folder);
     QFETCH(QString, expected);
-    QCOMPARE(CollapseDoubleBackslashes(
-                 OutputPathFor(source, OutputChoice{folderOption, !folderOption, folder})),
+    QCOMPARE(CollapseDoubleBackslashes(OutputPathFor(
+                 source, QString(), OutputChoice{folderOption, !folderOption, folder})),
              expected);
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -113,6 +114,9 @@ void ConversionCollisionsTest::collisions_data() {
     QTest::newRow("names that differ in case, on a disk that ignores case") << "other case" << true;
     QTest::newRow("song.wav beside SONG.aif, both listed, on a disk that ignores case")
         << "other listed, other case" << true;
+    QTest::newRow("kept sub-folders that differ in case") << "sub-folders in other case" << false;
+    QTest::newRow("kept sub-folders that differ in case, on a disk that ignores case")
+        << "sub-folders in other case" << true;
 }
 
 namespace {
@@ -121,6 +125,8 @@ namespace {
 // it. Every layout has a/song.wav, a/song.aif (an earlier result) and a/other.wav.
 struct CollisionCase {
     QStringList rows;
+    QStringList roots;               // each row's root, when it has one
+    bool keepSubFolders = false;     // "Keep sub-folders"
     QString folder;                  // "": results beside their sources
     QStringList refused;             // the report's lines
     QStringList untouched;           // files whose bytes must stay as they were
@@ -134,7 +140,7 @@ CollisionCase arrangeCollision(const QString& layout, const QString& root, bool 
     const QString songAif = a + QStringLiteral("/song.aif");
     const QString other = a + QStringLiteral("/other.wav");
     const QString inList = QStringLiteral(": the result would replace a file in the list: ");
-    CollisionCase c{{}, {}, {}, {songAif}, {{aifOf(other), other}}};
+    CollisionCase c{{}, {}, false, {}, {}, {songAif}, {{aifOf(other), other}}};
     if (layout.startsWith(QLatin1String("own"))) {
         if (layout == QLatin1String("own folder")) {
             c.folder = a + QLatin1Char('/');
@@ -182,6 +188,28 @@ CollisionCase arrangeCollision(const QString& layout, const QString& root, bool 
                          songWav};
         } else {
             c.results.insert(root + QStringLiteral("/SONG.aif"), second);
+        }
+    } else if (layout == QLatin1String("sub-folders in other case")) {
+        // "x/Album/song.wav" and "y/ALBUM/song.wav", each added with its own root.
+        QDir(root).mkpath(QStringLiteral("x/Album"));
+        QDir(root).mkpath(QStringLiteral("y/ALBUM"));
+        QDir(root).mkpath(QStringLiteral("out"));
+        const QString first =
+            makeWav(root + QStringLiteral("/x/Album"), QStringLiteral("song.wav"));
+        const QString second =
+            makeWav(root + QStringLiteral("/y/ALBUM"), QStringLiteral("song.wav"), 0.3);
+        c.folder = root + QStringLiteral("/out");
+        c.keepSubFolders = true;
+        c.rows = {first, second, other};
+        c.roots = {root + QStringLiteral("/x"), root + QStringLiteral("/y"), QString()};
+        c.results = {{root + QStringLiteral("/out/Album/song.aif"), first},
+                     {root + QStringLiteral("/out/other.aif"), other}};
+        if (ignoresCase) {
+            c.refused = {second +
+                         QStringLiteral(": another file of this batch has the same result name: ") +
+                         first};
+        } else {
+            c.results.insert(root + QStringLiteral("/out/ALBUM/song.aif"), second);
         }
     } else if (layout == QLatin1String("other listed, other case")) {
         const QString upper = a + QStringLiteral("/SONG.aif");
@@ -235,9 +263,10 @@ void ConversionCollisionsTest::collisions() {
     } else {
         chooseFolder(f.form(), c.folder);
     }
-    for (const QString& row : c.rows) {
-        f->fileList().AppendFileRow(row);
+    for (int row = 0; row < c.rows.size(); ++row) {
+        f->fileList().AppendFileRow(c.rows[row], c.roots.value(row));
     }
+    f->Check1->setChecked(c.keepSubFolders);
     QVERIFY(convert(f.form()));
     QCOMPARE(messageTexts(f.dialogs()),
              QStringList{c.refused.isEmpty() ? QStringLiteral("Done.")

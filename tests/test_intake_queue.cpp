@@ -46,7 +46,7 @@ void clickAddFolder(FormFixture& f, const QString& folder) {
 class FailingOnceSink final : public RowSink {
 public:
     explicit FailingOnceSink(RowSink& target) : target_(target) {}
-    void addRow(const QString& path) override { target_.addRow(path); }
+    void addRow(const QString& path, const QString& root) override { target_.addRow(path, root); }
     bool stopRequested() const override {
         if (!failed_) {
             failed_ = true;
@@ -183,7 +183,7 @@ void IntakeQueueTest::aFailedStepIsShownOnTheWindowsThread() {
 void IntakeQueueTest::aFailedAdditionIsTold() {
     FormFixture f;
     f->intakeQueue().enqueue({[](RowSink& rows) {
-                                  rows.addRow(QStringLiteral("/m/first.wav"));
+                                  rows.addRow(QStringLiteral("/m/first.wav"), QString());
                                   throw std::runtime_error("Disk gone");
                               },
                               {},

@@ -361,8 +361,7 @@ void KeyboardTest::doubleClickOnStart() {
     const QStringList boxes = shownBoxes(f.dialogs());
     QCOMPARE(boxes.size(), 1);
     if (stopped) {
-        QVERIFY2(boxes[0].startsWith(QStringLiteral("Done. Stopped: ")),
-                 qPrintable(boxes[0]));
+        QVERIFY2(boxes[0].startsWith(QStringLiteral("Done. Stopped: ")), qPrintable(boxes[0]));
     } else {
         QCOMPARE(boxes[0], QStringLiteral("Done."));
         for (const QString& source : sources) {
@@ -381,7 +380,7 @@ void KeyboardTest::tabOrder_data() {
     QTest::newRow("folder chosen")
         << false
         << QStringList({"ListView1", "PushButton1", "PushButton3", "PushButton4", "PushButton5",
-                        "Option1", "Text1", "PushButton7", "PushButton2", "ListView1",
+                        "Option1", "Text1", "PushButton7", "Check1", "PushButton2", "ListView1",
                         "PushButton1"});
     QTest::newRow("beside the originals")
         << true

@@ -61,6 +61,14 @@ void OpenWithTest::pathsAreAdded() {
     QVERIFY(fixture.waitForIntake());
     // The paths handed over keep their order.
     QCOMPARE(rowTexts(fixture.form().fileList()), expected);
+    // A walked row keeps the folder it was opened from as its root; a file opened on its own
+    // has none.
+    const QString folder = tree_.root() + "/Folder With Spaces";
+    for (int row = 1; row <= fixture.form().fileList().rowCount(); ++row) {
+        const FileRow added = fixture.form().fileList().fileRow(row);
+        const bool walked = given.contains(folder) && added.path.startsWith(folder + '/');
+        QCOMPARE(added.root, walked ? folder : QString());
+    }
     QVERIFY(fixture.dialogs().messages().isEmpty());
     QCOMPARE(fixture->mousePointer(), 0);
 }

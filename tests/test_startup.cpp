@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -45,7 +46,7 @@ private slots:
 void StartupTest::windowFrame() {
     FormFixture f;
     QCOMPARE(f->windowTitle(), QStringLiteral("Tonvale Software"));
-    QCOMPARE(f->size(), QSize(536, 447));
+    QCOMPARE(f->size(), QSize(536, 470));
     QCOMPARE(f->minimumSize(), f->maximumSize());
     QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(f->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -72,30 +73,29 @@ void StartupTest::controls_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<double>("points");
     QTest::addColumn<QString>("mnemonic");  // the underlined letter's key
-    QTest::newRow("Command1") << "Command1" << QRect(-48, 176, 41, 33) << "Command1" << 8.25
-                              << "";
+    QTest::newRow("Command1") << "Command1" << QRect(-48, 176, 41, 33) << "Command1" << 8.25 << "";
     QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 169) << "" << 9.0 << "";
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 412, 520, 27) << "" << 9.0 << "";
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 435, 520, 27) << "" << 9.0 << "";
     QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 183, 256, 27) << "Add WAV File(s)"
                                  << 11.25 << "Alt+A";
     QTest::newRow("PushButton3") << "PushButton3" << QRect(272, 183, 256, 27)
                                  << "Add All WAV File(s) In Folder" << 11.25 << "Alt+I";
-    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 377, 520, 27) << "Start Converting"
+    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 400, 520, 27) << "Start Converting"
                                  << 11.25 << "Alt+S";
-    QTest::newRow("PushButton4") << "PushButton4" << QRect(8, 217, 256, 27) << "Clear List"
-                                 << 11.25 << "Alt+C";
+    QTest::newRow("PushButton4") << "PushButton4" << QRect(8, 217, 256, 27) << "Clear List" << 11.25
+                                 << "Alt+C";
     QTest::newRow("PushButton5") << "PushButton5" << QRect(272, 217, 256, 27)
                                  << "Load Sample/Example Files" << 11.25 << "Alt+L";
-    QTest::newRow("Frame5") << "Frame5" << QRect(8, 248, 520, 121) << "Save Option" << 9.0
-                            << "";
+    QTest::newRow("Frame5") << "Frame5" << QRect(8, 248, 520, 144) << "Save Option" << 9.0 << "";
     QTest::newRow("Option1") << "Option1" << QRect(16, 20, 241, 17)
                              << "Save results to this folder:" << 9.0 << "Alt+F";
-    QTest::newRow("Option2") << "Option2" << QRect(16, 94, 241, 17)
+    QTest::newRow("Option2") << "Option2" << QRect(16, 117, 241, 17)
                              << "Save results in folder of original file" << 9.0 << "Alt+O";
-    QTest::newRow("Frame1") << "Frame1" << QRect(32, 34, 456, 54) << "" << 9.0 << "";
+    QTest::newRow("Frame1") << "Frame1" << QRect(32, 34, 456, 77) << "" << 9.0 << "";
     QTest::newRow("Text1") << "Text1" << QRect(16, 20, 378, 23) << "" << 9.0 << "";
-    QTest::newRow("PushButton7") << "PushButton7" << QRect(400, 20, 40, 23) << "..." << 11.25
-                                 << "";
+    QTest::newRow("PushButton7") << "PushButton7" << QRect(400, 20, 40, 23) << "..." << 11.25 << "";
+    QTest::newRow("Check1") << "Check1" << QRect(16, 48, 241, 17) << "Keep sub-folders" << 9.0
+                            << "Alt+K";
 }
 
 void StartupTest::controls() {
@@ -196,7 +196,7 @@ void StartupTest::skin() {
         for (QWidget* w :
              {static_cast<QWidget*>(&plain.form()), static_cast<QWidget*>(plain->Frame5),
               static_cast<QWidget*>(plain->Frame1), static_cast<QWidget*>(plain->Option1),
-              static_cast<QWidget*>(plain->Option2)}) {
+              static_cast<QWidget*>(plain->Option2), static_cast<QWidget*>(plain->Check1)}) {
             QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
         }
         QVERIFY(plain->styleSheet().isEmpty());
@@ -214,7 +214,8 @@ void StartupTest::skin() {
     QCOMPARE(skinned->palette().color(QPalette::Window), face);
     for (QWidget* w :
          {static_cast<QWidget*>(skinned->Frame5), static_cast<QWidget*>(skinned->Frame1),
-          static_cast<QWidget*>(skinned->Option1), static_cast<QWidget*>(skinned->Option2)}) {
+          static_cast<QWidget*>(skinned->Option1), static_cast<QWidget*>(skinned->Option2),
+          static_cast<QWidget*>(skinned->Check1)}) {
         QCOMPARE(background(w), face);
     }
     QCOMPARE(background(skinned->PushButton1), buttonBefore);

@@ -1,6 +1,7 @@
 #include "app/AccessibleControls.h"
 
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,6 +81,9 @@ AccessibleControls::AccessibleControls(Form1& form) : QObject(&form), form_(form
     form.Text1->setAccessibleName(withoutMnemonic(form.Option1->text()));
     form.PushButton7->setAccessibleDescription(QStringLiteral("Choose the folder for the results"));
     form.ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+    form.Check1->setAccessibleName(withoutMnemonic(form.Check1->text()));
+    form.Check1->setAccessibleDescription(
+        QStringLiteral("Results keep the sub-folders their sources were found in"));
 
     nameList();
     connect(form.listModel(), &QAbstractItemModel::headerDataChanged, this,

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -83,7 +84,7 @@ Form1::Form1(QWidget* parent)
     AccessibleControls::installFactory();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setFixedSize(twips(8040), twips(6705));
+    setFixedSize(twips(8040), twips(7050));
     setFont(arialBold(9));
     PaintSurface(this, Qt::white, Qt::black);
     buildControls();
@@ -102,12 +103,12 @@ Form1::~Form1() {
 }
 
 OutputChoice Form1::outputChoice() const {
-    return {Option1->isChecked(), Option2->isChecked(), Text1->text()};
+    return {Option1->isChecked(), Option2->isChecked(), Text1->text(), Check1->isChecked()};
 }
 
 QList<QWidget*> Form1::tabOrder() const {
-    return {ListView1, PushButton1, PushButton3, PushButton4, PushButton5,
-            Option1,   Text1,       PushButton7, Option2,     PushButton2};
+    return {ListView1, PushButton1, PushButton3, PushButton4, PushButton5, Option1,
+            Text1,     PushButton7, Check1,      Option2,     PushButton2};
 }
 
 namespace {
@@ -170,7 +171,7 @@ void Form1::buildList() {
 
 void Form1::buildProgressBar() {
     ProgressBar1 =
-        place(new TextProgressBar(this), "ProgressBar1", twipsRect(120, 6180, 7800, 405));
+        place(new TextProgressBar(this), "ProgressBar1", twipsRect(120, 6525, 7800, 405));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(true);
@@ -184,27 +185,30 @@ void Form1::buildButtons() {
     PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) &In Folder"), this,
                              twipsRect(4080, 2750, 3840, 405));
     PushButton2 = pushButton("PushButton2", QStringLiteral("&Start Converting"), this,
-                             twipsRect(120, 5660, 7800, 405));
+                             twipsRect(120, 6005, 7800, 405));
     PushButton4 = pushButton("PushButton4", QStringLiteral("&Clear List"), this,
                              twipsRect(120, 3260, 3840, 405));
     PushButton5 = pushButton("PushButton5", QStringLiteral("&Load Sample/Example Files"), this,
                              twipsRect(4080, 3260, 3840, 405));
 }
 
-// The output choice: the two option buttons and, between them, the folder row.
+// The output choice: the two option buttons and, between them, the folder row with the
+// folder and whether sources keep their sub-folders there.
 void Form1::buildSaveOption() {
     Frame5 = place(new QGroupBox(QStringLiteral("Save Option"), this), "Frame5",
-                   twipsRect(120, 3720, 7800, 1815));
+                   twipsRect(120, 3720, 7800, 2160));
     Option1 = place(new QRadioButton(QStringLiteral("Save results to this &folder:"), Frame5),
                     "Option1", twipsRect(240, 300, 3615, 255));
     Option2 =
         place(new QRadioButton(QStringLiteral("Save results in folder of &original file"), Frame5),
-              "Option2", twipsRect(240, 1410, 3615, 255));
+              "Option2", twipsRect(240, 1755, 3615, 255));
     Option1->setChecked(true);
-    Frame1 = place(new QGroupBox(Frame5), "Frame1", twipsRect(480, 510, 6840, 810));
+    Frame1 = place(new QGroupBox(Frame5), "Frame1", twipsRect(480, 510, 6840, 1155));
     Text1 = place(new QLineEdit(Frame1), "Text1", twipsRect(240, 300, 5670, 345));
     PushButton7 =
         pushButton("PushButton7", QStringLiteral("..."), Frame1, twipsRect(6000, 300, 600, 345));
+    Check1 = place(new QCheckBox(QStringLiteral("&Keep sub-folders"), Frame1), "Check1",
+                   twipsRect(240, 720, 3615, 255));
 }
 
 void Form1::connectHandlers() {
@@ -231,6 +235,7 @@ void Form1::connectHandlers() {
     }
     updateOptionTabStop();
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
         PushButton2->setText(converting ? QStringLiteral("&Stop Converting")
                                         : QStringLiteral("&Start Converting"));
@@ -258,7 +263,7 @@ void Form1::connectHandlers() {
         widget->installEventFilter(this);
     }
     for (QWidget* silent : {static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2),
-                            static_cast<QWidget*>(ProgressBar1)}) {
+                            static_cast<QWidget*>(Check1), static_cast<QWidget*>(ProgressBar1)}) {
         silent->setAttribute(Qt::WA_NoMousePropagation);
     }
 }
@@ -419,6 +424,9 @@ void Form1::Option2_Click() {
 }
 void Form1::Text1_Change() {
     OutputDestination::Text1_Change(*this);
+}
+void Form1::Check1_Click() {
+    OutputDestination::Check1_Click(*this);
 }
 
 void Form1::ListView1_OLEDragOver(QDragMoveEvent* event) {

@@ -14,6 +14,7 @@
 #include "conversion/OutputPath.h"
 #include "listui/ListEvents.h"
 
+class QCheckBox;
 class QDragMoveEvent;
 class QDropEvent;
 class QGroupBox;
@@ -58,6 +59,8 @@ public:
     QGroupBox* Frame1;
     QLineEdit* Text1;
     QPushButton* PushButton7;
+    // "Keep sub-folders", in the folder row: enabled with it.
+    QCheckBox* Check1;
 
     // The Tab order: top to bottom and left to right, with "Start Converting" after the choices
     // it depends on. A control that joins the window joins here.
@@ -108,6 +111,7 @@ public:
     void Option1_Click();
     void Option2_Click();
     void Text1_Change();
+    void Check1_Click();
 
     // List handlers.
     void ListView1_OLEDragOver(QDragMoveEvent* event) override;

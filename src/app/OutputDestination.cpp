@@ -1,5 +1,6 @@
 #include "app/OutputDestination.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,6 +17,8 @@
 namespace OutputDestination {
 
 namespace {
+const QString kKeepSubFoldersKey = QStringLiteral("Keep Sub-folders");
+
 void enableFolderRow(Form1& form) {
     form.Frame1->setEnabled(form.Option1->isChecked());
 }
@@ -44,6 +47,7 @@ void Restore(Form1& form, const ErrorTrap& trap) {
     // Restoring the stored choice is no choice of the user's: nothing is written back.
     const QSignalBlocker quiet1(form.Option1);
     const QSignalBlocker quiet2(form.Option2);
+    const QSignalBlocker quiet3(form.Check1);
     trap(136, [&] {
         const QString desktop = GetDesktopFolder();
         form.Text1->setText(Settings::read(QStringLiteral("Output Folder"), desktop));
@@ -55,6 +59,11 @@ void Restore(Form1& form, const ErrorTrap& trap) {
     trap(140, [&] {
         setOptionSelected(form.Option2,
                           Settings::toBool(Settings::read(QStringLiteral("Option2"), 0)));
+    });
+    // Absent, the box is clear: results go where they went before it existed.
+    trap(141, [&] {
+        form.Check1->setChecked(
+            Settings::toBool(Settings::read(kKeepSubFoldersKey, QStringLiteral("False"))));
     });
     bool folderOption = false;
     trap(142, [&] { folderOption = form.Option1->isChecked(); });
@@ -73,6 +82,10 @@ void OptionClicked(Form1& form) {
 
 void Text1_Change(Form1& form) {
     Settings::write(QStringLiteral("Output Folder"), form.Text1->text());
+}
+
+void Check1_Click(Form1& form) {
+    Settings::write(kKeepSubFoldersKey, Settings::fromBool(form.Check1->isChecked()));
 }
 
 void PushButton7_Click(Form1& form) {

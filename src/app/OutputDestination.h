@@ -7,14 +7,17 @@ class ErrorTrap;
 class QRadioButton;
 
 // Where results go: one chosen folder (Option1 with the folder in Text1) or beside each source
-// (Option2). The choice and the folder are kept in the settings store as they change.
+// (Option2), and whether results keep their sources' sub-folders in the chosen folder (Check1).
+// The choice, the folder and the box are kept in the settings store as they change.
 namespace OutputDestination {
 
-// Start-up lines 136 to 146, under the start-up's error trap.
+// Start-up lines 136 to 146, under the start-up's error trap ("Keep Sub-folders" at 141).
 void Restore(Form1& form, const ErrorTrap& trap);
 // Option1_Click and Option2_Click: store both choices, enable the folder row for Option1.
 void OptionClicked(Form1& form);
 void Text1_Change(Form1& form);
+// Stores "Keep Sub-folders" as the box now shows it.
+void Check1_Click(Form1& form);
 void PushButton7_Click(Form1& form);
 
 // The user's desktop folder followed by "/"; throws when the desktop has no known folder.

@@ -7,12 +7,21 @@
 
 FileList::FileList(QTreeView* view, FileListModel* model) : view_(view), model_(model) {}
 
-void FileList::AppendFileRow(const QString& path) {
-    model_->appendRows({path});
+void FileList::AppendFileRow(const QString& path, const QString& root) {
+    model_->appendRows({FileRow{path, root}});
 }
 
 void FileList::AppendFileRows(const QStringList& paths) {
-    model_->appendRows(paths);
+    QList<FileRow> rows;
+    rows.reserve(paths.size());
+    for (const QString& path : paths) {
+        rows.append(FileRow{path, {}});
+    }
+    model_->appendRows(rows);
+}
+
+void FileList::AppendFileRows(const QList<FileRow>& rows) {
+    model_->appendRows(rows);
 }
 
 int FileList::rowCount() const {
@@ -25,6 +34,14 @@ QString FileList::rowText(int row) const {
 
 void FileList::setRowText(int row, const QString& text) {
     model_->setData(model_->index(row - 1), text);
+}
+
+FileRow FileList::fileRow(int row) const {
+    return row >= 1 && row <= rowCount() ? model_->rows().at(row - 1) : FileRow();
+}
+
+void FileList::swapRows(int first, int second) {
+    model_->swapRows(first - 1, second - 1);
 }
 
 int FileList::selectedRow() const {
@@ -51,5 +68,5 @@ void FileList::selectRow(int row) {
 }
 
 void FileList::clear() {
-    model_->setStringList({});
+    model_->setRows({});
 }

@@ -1,23 +1,33 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "common/FileRow.h"
 
 class QTreeView;
 class FileListModel;
 
 // The file list's operations. Rows are numbered from 1; each holds the full path of a source
-// file, and the rows themselves are the only record of the work to be done.
+// file and the folder it was found under, and the rows themselves are the only record of the
+// work to be done.
 class FileList {
 public:
     FileList(QTreeView* view, FileListModel* model);
 
-    void AppendFileRow(const QString& path);
-    // Appends the paths in their order, as one insertion into the list.
+    // A file added on its own has no root.
+    void AppendFileRow(const QString& path, const QString& root = QString());
+    // Appends the paths (files added on their own) in their order, as one insertion.
     void AppendFileRows(const QStringList& paths);
+    void AppendFileRows(const QList<FileRow>& rows);
     int rowCount() const;
     QString rowText(int row) const;
     void setRowText(int row, const QString& text);
+    // The whole row: its path and its root.
+    FileRow fileRow(int row) const;
+    // Exchanges two rows, each path with its root.
+    void swapRows(int first, int second);
     // The number of the selected row, 0 when none is selected.
     int selectedRow() const;
     void removeSelectedRow();

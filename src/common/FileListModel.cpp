@@ -2,20 +2,30 @@
 
 #include "paths/PathHelpers.h"
 
-void FileListModel::appendRows(const QStringList& texts) {
-    if (texts.isEmpty()) {
+void FileListModel::appendRows(const QList<FileRow>& rows) {
+    if (rows.isEmpty()) {
         return;
     }
     const int first = static_cast<int>(rows_.size());
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
-    rows_.append(texts);
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    rows_.append(rows);
     endInsertRows();
 }
 
-void FileListModel::setStringList(const QStringList& texts) {
+void FileListModel::setRows(const QList<FileRow>& rows) {
     beginResetModel();
-    rows_ = texts;
+    rows_ = rows;
     endResetModel();
+}
+
+void FileListModel::swapRows(int first, int second) {
+    if (first == second || first < 0 || second < 0 || first >= rows_.size() ||
+        second >= rows_.size()) {
+        return;
+    }
+    rows_.swapItemsAt(first, second);
+    emit dataChanged(index(first), index(first), {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(index(second), index(second), {Qt::DisplayRole, Qt::EditRole});
 }
 
 void FileListModel::setHeaderText(const QString& text) {
@@ -31,7 +41,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) {
         return {};
     }
-    const QString& path = rows_.at(index.row());
+    const QString& path = rows_.at(index.row()).path;
     if (role == Qt::AccessibleTextRole) {
         return FileNameOfPath(path) + QStringLiteral(", ") + path;
     }
@@ -43,7 +53,7 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
         (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return false;
     }
-    rows_[index.row()] = value.toString();
+    rows_[index.row()].path = value.toString();
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -53,7 +63,7 @@ bool FileListModel::insertRows(int row, int count, const QModelIndex& parent) {
         return false;
     }
     beginInsertRows(QModelIndex(), row, row + count - 1);
-    rows_.insert(row, count, QString());
+    rows_.insert(row, count, FileRow());
     endInsertRows();
     return true;
 }

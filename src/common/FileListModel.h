@@ -1,19 +1,25 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QStringList>
 
-// The rows of the file list: one text each, under one header. A plain list of strings keeps
-// 100,000 rows cheap, and a batch of rows joins it with one insertion.
+#include "common/FileRow.h"
+
+// The rows of the file list: one path each, with the folder it was found under, under one
+// header. Rows of one walk share their root text, which keeps 100,000 rows cheap, and a batch
+// of rows joins the list with one insertion.
 class FileListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    // Adds the texts after the last row, as one insertion the view takes in one go.
-    void appendRows(const QStringList& texts);
-    void setStringList(const QStringList& texts);
-    const QStringList& stringList() const { return rows_; }
+    // Adds the rows after the last one, as one insertion the view takes in one go.
+    void appendRows(const QList<FileRow>& rows);
+    void setRows(const QList<FileRow>& rows);
+    const QList<FileRow>& rows() const { return rows_; }
+    // Exchanges two whole rows, each path with its root.
+    void swapRows(int first, int second);
 
     void setHeaderText(const QString& text);
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -27,6 +33,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    QStringList rows_;
+    QList<FileRow> rows_;
     QString header_;
 };

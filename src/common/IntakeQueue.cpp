@@ -32,8 +32,8 @@ public:
         sinceBatch_.start();
     }
 
-    void addRow(const QString& path) override {
-        batch_.append(path);
+    void addRow(const QString& path, const QString& root) override {
+        batch_.append(FileRow{path, root});
         if (batch_.size() >= kLargestBatch || sinceBatch_.elapsed() >= kBatchEveryMs) {
             flush();
         }
@@ -63,7 +63,7 @@ private:
     IntakeQueue* queue_;
     quint64 job_;
     const std::atomic<bool>& stop_;
-    QStringList batch_;
+    QList<FileRow> batch_;
     QElapsedTimer sinceBatch_;
 };
 
@@ -157,7 +157,7 @@ void IntakeQueue::startNext() {
     emitIfIdle();
 }
 
-void IntakeQueue::takeBatch(quint64 job, const QStringList& rows) {
+void IntakeQueue::takeBatch(quint64 job, const QList<FileRow>& rows) {
     if (running_ && running_->id == job) {
         list_.AppendFileRows(rows);
     }

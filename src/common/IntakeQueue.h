@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/FileRow.h"
 #include "common/RowSink.h"
 
 class BusyState;
@@ -51,7 +52,7 @@ private:
     friend class BatchingSink;
 
     void startNext();
-    void takeBatch(quint64 job, const QStringList& rows);
+    void takeBatch(quint64 job, const QList<FileRow>& rows);
     void tellTrapFailure(quint64 job, const QString& description, const QString& identifier,
                          int line);
     void workFailed(quint64 job, const QString& description);

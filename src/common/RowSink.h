@@ -9,8 +9,9 @@ class RowSink {
 public:
     virtual ~RowSink() = default;
 
-    // One accepted path, in the work's order.
-    virtual void addRow(const QString& path) = 0;
+    // One accepted path, in the work's order, with the folder whose walk found it (empty for a
+    // file taken on its own). A walk hands the same root text to all its rows, so they share it.
+    virtual void addRow(const QString& path, const QString& root) = 0;
     // True once the work is to end (the window closed): it returns at its next step.
     virtual bool stopRequested() const { return false; }
     // A step of a standard error trap failed: shown with the standard box on the window's

@@ -92,10 +92,12 @@ void ConversionRun::start() {
     }
     phase_ = Phase::Converting;
     rows_.clear();
+    QStringList sources;
     for (int row = 1; row <= list_.rowCount(); ++row) {
-        rows_ << list_.rowText(row);
+        rows_ << list_.fileRow(row);
+        sources << rows_.back().path;
     }
-    claims_ = std::make_unique<ResultClaims>(rows_);
+    claims_ = std::make_unique<ResultClaims>(sources);
     report_ = RunReport();
     parallel_ = Converter::ParallelConversions();
     finishers_.setMaxThreadCount(parallel_);
@@ -162,7 +164,7 @@ void ConversionRun::startMore() {
 }
 
 void ConversionRun::startFile(int index) {
-    const QString& source = rows_[index];
+    const QString& source = rows_[index].path;
     runTrap()(120, [&] {
         shownValue_ = static_cast<int>(static_cast<double>(index + 1) /
                                        static_cast<double>(rows_.size()) * 100);
@@ -177,16 +179,32 @@ void ConversionRun::startFile(int index) {
 }
 
 QString ConversionRun::launch(int index) {
-    const QString& source = rows_[index];
+    const QString& source = rows_[index].path;
+    OutputChoice choice;
     QString result;
-    runTrap()(126,
-              [&] { result = CollapseDoubleBackslashes(OutputPathFor(source, outputChoice_())); });
+    runTrap()(126, [&] {
+        choice = outputChoice_();
+        result = CollapseDoubleBackslashes(OutputPathFor(source, rows_[index].root, choice));
+    });
     if (result.isEmpty()) {
         return QStringLiteral("no place for the results is chosen");
+    }
+    // Cut short, the path would name another file.
+    if (nativePath(result).size() >= kPathLimit) {
+        return QStringLiteral("the result's path would be longer than the system allows: ") +
+               result;
     }
     // A pipe, device or folder in a source's place would keep the converter waiting for ever.
     if (!IsExistingFile(source)) {
         return QStringLiteral("no longer a readable file");
+    }
+    // The result's sub-folders below the chosen folder are made as its turn comes.
+    if (choice.folderOption) {
+        if (QString problem =
+                folders_.make(CollapseDoubleBackslashes(choice.folderText), FolderOfPath(result));
+            !problem.isEmpty()) {
+            return problem;
+        }
     }
     auto file = std::make_unique<RunningFile>();
     file->index = index;
@@ -342,6 +360,7 @@ void ConversionRun::finish() {
     trap(134, [&] { busy_.endBusy(); });
     trap(136, [&] { progress_.setProgressValue(0); });
     trap(138, [&] { progress_.setProgressText(kIdleProgressText); });
+    folders_.removeEmpty();
     ResultJournal::close();
     const int total = static_cast<int>(rows_.size());
     const QString text = report_.boxText(converted_, total, stopped);
@@ -389,5 +408,6 @@ void ConversionRun::stopConverters() {
     // A result being finished takes its place or goes within moments; none is left half done.
     finishers_.waitForDone();
     finishing_.clear();
+    folders_.removeEmpty();
     ResultJournal::close();
 }

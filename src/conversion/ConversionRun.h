@@ -8,7 +8,9 @@
 #include <list>
 #include <memory>
 
+#include "common/FileRow.h"
 #include "conversion/OutputPath.h"
+#include "conversion/ResultFolders.h"
 #include "conversion/RunReport.h"
 
 class BusyState;
@@ -17,7 +19,8 @@ class ProgressDisplay;
 class ResultClaims;
 
 // "Start Converting": every row the list held when the run started becomes "<name>.aif" by one
-// run of the converter, beside its source or in the chosen folder, several at once. The run is
+// run of the converter, beside its source or in the chosen folder (in the row's sub-folders
+// there, when they are kept), several at once. The run is
 // driven by events (each converter's end, a poll timer), so the window never waits on it. A
 // result takes its final name only once it is whole, so a failure never costs an earlier file.
 class ConversionRun final : public QObject {
@@ -86,7 +89,8 @@ private:
 
     Phase phase_ = Phase::Idle;
     QString converter_;
-    QStringList rows_;  // the list as it was at the start
+    QList<FileRow> rows_;    // the list as it was at the start
+    ResultFolders folders_;  // the sub-folders this run made
     int parallel_ = 1;
     int next_ = 0;
     int converted_ = 0;

@@ -186,6 +186,11 @@ void GetSubDirectories2016(QStringList& folderList, bool recurse, RowSink& sink,
 void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& folder,
                         const QString& pattern) {
     QStringList folderList{folder + kSep};
+    // Every row of the walk remembers the folder it was found under, as one shared text.
+    QString root = CollapseDoubleBackslashes(folder);
+    while (root.size() > 1 && root.endsWith(kSep)) {
+        root.chop(1);
+    }
     GetSubDirectories2016(folderList, true, sink, skipped);
     for (const QString& entry : folderList) {
         if (sink.stopRequested()) {
@@ -209,7 +214,7 @@ void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& fol
             if (name.startsWith(QLatin1Char('.')) && IsWritableHiddenFile(path)) {
                 continue;
             }
-            sink.addRow(CollapseDoubleBackslashes(path));
+            sink.addRow(CollapseDoubleBackslashes(path), root);
         }
     }
 }

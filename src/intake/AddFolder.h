@@ -10,7 +10,8 @@ struct SkippedItems;
 // Hands on every accepted file of a folder's whole tree that matches the pattern ("*.wav";
 // "*.*" takes every file), breadth first: the folder's own files, then those one level down,
 // and so on, each folder's files and sub-folders in the order the file manager shows them.
-// Names starting with "~" and writable hidden files are left out. Folders that could not be
+// Each row carries the folder as its root. Names starting with "~" and writable hidden files
+// are left out. Folders that could not be
 // read (their sub-folders or their files) and names that cannot be used are noted in the
 // skipped; the walk goes on. It reads the file system only, so it may run on any thread, and
 // it ends at its next step once the sink asks it to stop.

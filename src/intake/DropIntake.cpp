@@ -87,7 +87,7 @@ QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItem
                     AddFolderTreeFiles(rows, skipped, path, QStringLiteral("*.*"));
                     break;
                 case DroppedKind::File:
-                    rows.addRow(path);
+                    rows.addRow(path, QString());
                     break;
                 case DroppedKind::NotRegular:
                     notAdded.append(path + QStringLiteral(": not a regular file"));

@@ -37,13 +37,11 @@ void RowReordering::ListView1_MouseMove(const QPoint& position) {
     }
     const int draggedNumber = DraggedRow.row() + 1;
     const int underNumber = under.row() + 1;
-    const QString draggedText = list_.rowText(draggedNumber);
-    const QString underText = list_.rowText(underNumber);
-    if (underText == draggedText) {
+    if (list_.fileRow(draggedNumber) == list_.fileRow(underNumber)) {
         return;
     }
-    list_.setRowText(draggedNumber, underText);
-    list_.setRowText(underNumber, draggedText);
+    // Whole rows change places: each path keeps the folder it was found under.
+    list_.swapRows(draggedNumber, underNumber);
     selectRowWithoutScrolling(under);
     DraggedRow = under;
     scrollNearScreenEdges(underNumber);
@@ -66,9 +64,7 @@ void RowReordering::moveSelectedRow(int step) {
     }
     const int selected = list_.selectedRow();
     const int target = selected + step;
-    const QString movedText = list_.rowText(selected);
-    list_.setRowText(selected, list_.rowText(target));
-    list_.setRowText(target, movedText);
+    list_.swapRows(selected, target);
     list_.selectRow(target);
     // A dragged row keeps designating the row that holds its text.
     if (DraggedRow.isValid()) {

@@ -8,7 +8,8 @@ class FileList;
 
 // Putting the list in another order with the mouse, which is the order of conversion. After a
 // row click, holding a button in the list and moving over other rows carries the clicked file
-// along: each movement exchanges the texts of the dragged row and the row under the pointer,
+// along: each movement exchanges the dragged row and the row under the pointer (each path with
+// the folder it was found under),
 // the selection follows, and the list scrolls by one row when the pointer is high or low on the
 // screen. Nothing here looks at the hourglass, so the order can change during a walk or a run.
 class RowReordering {
@@ -22,7 +23,7 @@ public:
 
     // A mouse button is held down in the list.
     bool Dragging = false;
-    // The row that holds the dragged file's text. It follows its row when rows before it go,
+    // The row that holds the dragged file. It follows its row when rows before it go,
     // and is invalid (no dragged row) once the row itself is removed or the list is cleared.
     QPersistentModelIndex DraggedRow;
 

@@ -101,6 +101,19 @@ int ReplaceFile(const QString& from, const QString& to) {
     return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
 }
 
+int MakeFolder(const QString& path) {
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty()) {
+        return ENOENT;
+    }
+    return ::mkdir(native.constData(), 0777) == 0 ? 0 : errno;
+}
+
+bool RemoveEmptyFolder(const QString& path) {
+    const QByteArray native = nativePath(path);
+    return !native.isEmpty() && ::rmdir(native.constData()) == 0;
+}
+
 bool RemoveFile(const QString& path) {
     const QByteArray native = nativePath(path);
     return !native.isEmpty() && ::unlink(native.constData()) == 0;

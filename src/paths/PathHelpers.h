@@ -38,6 +38,11 @@ bool IsControlCharacter(QChar character);
 int CreateNewFile(const QString& path);
 // Puts the file `from` in the place of `to` in one step, replacing a file there: 0 or an errno.
 int ReplaceFile(const QString& from, const QString& to);
+// Makes one new folder with the usual mode for new folders (0777 less the umask): 0, or the
+// errno of the failure (EEXIST when the name is taken, by a folder or anything else).
+int MakeFolder(const QString& path);
+// Removes a folder only when it is empty; false when it could not (not empty, or gone).
+bool RemoveEmptyFolder(const QString& path);
 // Removes a file, read-only ones too (its folder, not its own mode, guards it); false when it
 // could not.
 bool RemoveFile(const QString& path);

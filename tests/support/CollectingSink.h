@@ -16,11 +16,15 @@ public:
     };
 
     QStringList rows;
+    QStringList roots;  // each row's root, in the same order
     QList<Failure> failures;
     // Asked at each step of the walk whether it is to stop; may throw to make that step fail.
     std::function<bool()> stopWhen;
 
-    void addRow(const QString& path) override { rows.append(path); }
+    void addRow(const QString& path, const QString& root) override {
+        rows.append(path);
+        roots.append(root);
+    }
     bool stopRequested() const override { return stopWhen && stopWhen(); }
     void trapFailed(const QString& description, const QString& identifier, int line) override {
         failures.append({description, identifier, line});

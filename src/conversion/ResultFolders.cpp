@@ -1,0 +1,55 @@
+#include "conversion/ResultFolders.h"
+
+#include <cerrno>
+
+#include "conversion/TemporaryResult.h"
+#include "core/AppError.h"
+#include "paths/PathHelpers.h"
+
+namespace {
+
+// The path without trailing separators; "/" stays as it is.
+QString withoutTrailingSeparators(QString path) {
+    while (path.size() > 1 && path.endsWith(kSep)) {
+        path.chop(1);
+    }
+    return path;
+}
+
+}  // namespace
+
+QString ResultFolders::make(const QString& outputFolder, const QString& resultFolder) {
+    const QString base = withoutTrailingSeparators(outputFolder);
+    const QString target = withoutTrailingSeparators(resultFolder);
+    const QString prefix = base.endsWith(kSep) ? base : base + kSep;
+    if (target == base || !target.startsWith(prefix)) {
+        return {};
+    }
+    // A folder the user chose that went away is not made again under its old name.
+    if (!IsFolder(base).value_or(false)) {
+        return kOutputFolderGone;
+    }
+    QString folder = base;
+    for (const QString& name : target.mid(prefix.size()).split(kSep, Qt::SkipEmptyParts)) {
+        folder = folder.endsWith(kSep) ? folder + name : folder + kSep + name;
+        if (IsFolder(folder).value_or(false)) {
+            continue;
+        }
+        const int error = MakeFolder(folder);
+        if (error == 0) {
+            made_.append(folder);
+        } else if (error != EEXIST || !IsFolder(folder).value_or(false)) {
+            // Another file in the folder's place, missing rights, a full disk: the system says.
+            return QStringLiteral("the folder %1 could not be made: %2")
+                .arg(folder, SystemMessage(error));
+        }
+    }
+    return {};
+}
+
+void ResultFolders::removeEmpty() {
+    for (auto folder = made_.crbegin(); folder != made_.crend(); ++folder) {
+        RemoveEmptyFolder(*folder);
+    }
+    made_.clear();
+}
