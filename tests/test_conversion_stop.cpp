@@ -8,12 +8,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QStyleHints>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>

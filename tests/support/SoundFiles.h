@@ -26,8 +26,8 @@ QString makeWav(const QString& folder, const QString& name, double seconds = 0.2
 }  // namespace SoundFiles
 
 // A stand-in for the converter: a shell script named "sox" first on PATH while this lives. It
-// is called as sox --no-glob <source> --comment "" <result>; in the script "$2" is the source and "$5" the
-// result file to write.
+// is called as sox --no-glob <source> --comment "" <result>; in the script "$2" is the source and
+// "$5" the result file to write.
 class StandInConverter {
 public:
     explicit StandInConverter(const QByteArray& script);
