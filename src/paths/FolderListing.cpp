@@ -25,6 +25,22 @@ bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// Hands each entry of the folder but "." and ".." to take. Returns 0 at the folder's end, or the
+// errno of a read that failed: readdir answers null both ways, and only errno tells them apart.
+template <typename Take>
+int readEntries(DIR* dir, Take take) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            return errno;
+        }
+        if (!isDotOrDotDot(entry->d_name)) {
+            take(*entry);
+        }
+    }
+}
+
 QCollator makeFileManagerCollator() {
     // The C locale's collation ignores numeric mode and sorts accented letters after "z": where
     // the user has no language set, a neutral one stands in.
@@ -105,29 +121,19 @@ FileListing ListFolderFiles(const QString& folder, const QString& pattern) {
         return listing;
     }
     const int fd = ::dirfd(dir.get());
-    for (;;) {
-        // readdir answers null both at the end and on a failure: only errno tells them apart.
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            listing.error = errno;
-            break;
-        }
-        const char* name = entry->d_name;
-        if (isDotOrDotDot(name)) {
-            continue;
-        }
-        if (entry->d_type == DT_DIR) {
-            continue;
+    listing.error = readEntries(dir.get(), [&](const dirent& entry) {
+        const char* name = entry.d_name;
+        if (entry.d_type == DT_DIR) {
+            return;
         }
         if (!everyName && ::fnmatch(nativePattern.constData(), name, FNM_CASEFOLD) != 0) {
-            continue;
+            return;
         }
         // The listing already tells a regular file; links and unknown kinds are followed.
-        if (entry->d_type != DT_REG) {
+        if (entry.d_type != DT_REG) {
             struct stat info {};
             if (::fstatat(fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-                continue;
+                return;
             }
         }
         if (std::optional<QString> decoded = DecodeExactly(name)) {
@@ -135,7 +141,7 @@ FileListing ListFolderFiles(const QString& folder, const QString& pattern) {
         } else {
             listing.undecodable.append(QByteArray(name));
         }
-    }
+    });
     SortAsShown(listing.names);
     return listing;
 }
@@ -153,26 +159,16 @@ SubFolderListing ListSubFolders(const QString& folder) {
     }
     const int fd = ::dirfd(dir.get());
     std::vector<SubFolder> found;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            listing.error = errno;
-            break;
-        }
-        const char* name = entry->d_name;
-        if (isDotOrDotDot(name)) {
-            continue;
-        }
+    listing.error = readEntries(dir.get(), [&](const dirent& entry) {
         // Only what may be a folder is asked about: plain files cost nothing here.
-        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
-            continue;
+        if (entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+            return;
         }
         struct stat info {};
-        if (::fstatat(fd, name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
-            found.push_back({QByteArray(name), {info.st_dev, info.st_ino}});
+        if (::fstatat(fd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
+            found.push_back({QByteArray(entry.d_name), {info.st_dev, info.st_ino}});
         }
-    }
+    });
     QList<QByteArray> names;
     names.reserve(static_cast<qsizetype>(found.size()));
     for (const SubFolder& sub : found) {
