@@ -1,5 +1,7 @@
 // A run under way: the rows it started with, Stop, boxes opened meanwhile, and the window
 // closed in the middle.
+#include <sys/wait.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -7,15 +9,14 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 #include <csignal>
 #include <optional>
@@ -202,6 +203,7 @@ void ConversionStopTest::boxOpenDuringARun() {
     }
     bool allConvertedBehindTheBox = false;
     bool doneWhileOpen = true;
+    QSignalSpy ended(&f->conversionRun(), &ConversionRun::runEnded);
     f.dialogs().whileShown = [&](const ScriptedDialogs::Box& box) {
         if (box.kind != ScriptedDialogs::Kind::OpenFiles) {
             return;
@@ -212,7 +214,9 @@ void ConversionStopTest::boxOpenDuringARun() {
                                    [](const QString& row) { return IsExistingFile(aifOf(row)); });
             },
             20000);
-        QTest::qWait(50);
+        // The run has ended behind the box; its "Done." would come with the next events.
+        QVERIFY(ended.size() == 1 || ended.wait(20000));
+        QCoreApplication::processEvents();
         doneWhileOpen = !f.dialogs().messages().isEmpty();
     };
     clickStart(f.form());
@@ -283,13 +287,11 @@ void ConversionStopTest::stopCountsAConverterThatHadEnded() {
     f->fileList().AppendFileRow(first);
     f->fileList().AppendFileRow(second);
     f->PushButton2->click();
-    // Without serving any event: the converter has ended, and the window has not heard of it.
-    QElapsedTimer waited;
-    waited.start();
-    while ((logLines(pids).isEmpty() || processState(logLines(pids).first()) != "Z") &&
-           waited.elapsed() < 30000) {
-        QThread::msleep(5);
-    }
+    // Without serving any event: wait for the converter's end and leave it unreaped, so the
+    // window has not heard of it.
+    siginfo_t ending{};
+    QCOMPARE(::waitid(P_ALL, 0, &ending, WEXITED | WNOWAIT), 0);
+    QCOMPARE(QString::number(ending.si_pid), logLines(pids).value(0));
     QCOMPARE(processState(logLines(pids).value(0)), QByteArray("Z"));
     QStyleHints* hints = QGuiApplication::styleHints();
     const int doubleClick = hints->mouseDoubleClickInterval();

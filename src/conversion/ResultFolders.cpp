@@ -6,21 +6,9 @@
 #include "core/AppError.h"
 #include "paths/PathHelpers.h"
 
-namespace {
-
-// The path without trailing separators; "/" stays as it is.
-QString withoutTrailingSeparators(QString path) {
-    while (path.size() > 1 && path.endsWith(kSep)) {
-        path.chop(1);
-    }
-    return path;
-}
-
-}  // namespace
-
 QString ResultFolders::make(const QString& outputFolder, const QString& resultFolder) {
-    const QString base = withoutTrailingSeparators(outputFolder);
-    const QString target = withoutTrailingSeparators(resultFolder);
+    const QString base = WithoutTrailingSeparators(outputFolder);
+    const QString target = WithoutTrailingSeparators(resultFolder);
     const QString prefix = base.endsWith(kSep) ? base : base + kSep;
     if (target == base || !target.startsWith(prefix)) {
         return {};

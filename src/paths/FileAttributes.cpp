@@ -7,20 +7,10 @@
 
 #include "paths/PathHelpers.h"
 
-namespace {
-QString withoutTrailingSeparators(const QString& path) {
-    qsizetype end = path.size();
-    while (end > 1 && path[end - 1] == kSep) {
-        --end;
-    }
-    return path.left(end);
-}
-}  // namespace
-
 std::optional<int> GetFileAttributes(const QString& path) {
     // A trailing separator would make lstat follow a link, so the link itself is asked about
     // without it.
-    const QString bare = withoutTrailingSeparators(path);
+    const QString bare = WithoutTrailingSeparators(path);
     const QByteArray native = nativePath(bare);
     struct stat own {};
     struct stat target {};
@@ -47,7 +37,7 @@ std::optional<int> GetFileAttributes(const QString& path) {
 }
 
 bool IsRootFolder(const QString& path) {
-    return !path.isEmpty() && withoutTrailingSeparators(path) == QString(kSep);
+    return !path.isEmpty() && WithoutTrailingSeparators(path) == QString(kSep);
 }
 
 namespace {

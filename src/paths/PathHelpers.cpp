@@ -56,6 +56,14 @@ std::optional<bool> IsFolder(const QString& path) {
     return S_ISDIR(info.st_mode);
 }
 
+QString WithoutTrailingSeparators(const QString& path) {
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == kSep) {
+        --end;
+    }
+    return path.left(end);
+}
+
 QString CollapseDoubleBackslashes(const QString& path, QChar sep) {
     const auto collapsePairs = [sep](QStringView text) {
         QString result;

@@ -21,6 +21,8 @@ QString FileNameOfPath(const QString& path, QChar sep = kSep);
 QString StripExtension(const QString& name);
 // Whether the path names a folder; no answer when the path cannot be examined.
 std::optional<bool> IsFolder(const QString& path);
+// The path without the separators at its end; "/" itself stays as it is.
+QString WithoutTrailingSeparators(const QString& path);
 // Makes every doubled separator single. A leading run of separators becomes one "/" (POSIX has
 // no network prefix), or two "\" for Windows-style network paths.
 QString CollapseDoubleBackslashes(const QString& path, QChar sep = kSep);
