@@ -18,7 +18,7 @@
 #include "app/Form1.h"
 #include "common/FileList.h"
 #include "conversion/ConversionRun.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "common/IntakeQueue.h"
 #include "intake/AddFolder.h"
 #include "intake/SkippedItems.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 

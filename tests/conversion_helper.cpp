@@ -23,7 +23,7 @@
 #include "app/Form1.h"
 #include "common/FileList.h"
 #include "conversion/ConversionRun.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

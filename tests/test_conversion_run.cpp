@@ -19,7 +19,7 @@
 #include "core/AppError.h"
 #include "paths/FolderListing.h"
 #include "settings/Settings.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SoundFiles.h"
 #include "support/TestEnvironment.h"
 

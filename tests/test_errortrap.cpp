@@ -4,7 +4,7 @@
 #include "core/AppError.h"
 #include "core/Product.h"
 #include "shell/ErrorTrap.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 class ErrorTrapTest : public QObject {
     Q_OBJECT

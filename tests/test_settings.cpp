@@ -7,7 +7,7 @@
 #include "app/SettingsWarning.h"
 #include "core/AppError.h"
 #include "settings/Settings.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"
 #include "support/TestEnvironment.h"

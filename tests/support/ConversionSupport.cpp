@@ -13,7 +13,7 @@
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SoundFiles.h"
 #include "support/TestEnvironment.h"
 

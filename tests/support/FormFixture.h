@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/Form1.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
 // A main window as a user meets it: its own config folder and program folder, scripted

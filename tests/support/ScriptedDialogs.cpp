@@ -1,4 +1,4 @@
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 QList<ScriptedDialogs::Box> ScriptedDialogs::messages() const {
     QList<Box> found;
