@@ -7,9 +7,9 @@
 #include "app/SettingsWarning.h"
 #include "core/AppError.h"
 #include "settings/Settings.h"
-#include "support/ScriptedDialogs.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
 namespace {
