@@ -303,7 +303,8 @@ void ConversionTest::barShowsOncePerFrame() {
             return false;
         }
     } paints;
-    QTest::qWait(50);
+    // The window's first paints, already asked for, are not the run's.
+    QCoreApplication::processEvents();
     bar.installEventFilter(&paints);
     ProgressDisplay& display = bar;
     for (int i = 1; i <= 100; ++i) {
@@ -313,7 +314,8 @@ void ConversionTest::barShowsOncePerFrame() {
     QCOMPARE(bar.value(), 0);
     QTRY_COMPARE(bar.value(), 100);
     QCOMPARE(bar.text(), QStringLiteral("Processing: 100.wav"));
-    QTest::qWait(50);
+    // Any further paint would have been asked for by now; it comes with the posted events.
+    QCoreApplication::processEvents();
     QCOMPARE(valueChanges, 1);
     QCOMPARE(paints.count, 1);
 }
