@@ -88,8 +88,7 @@ void PushButton7_Click(Form1& form) {
     QString start;
     QString chosen;
     trap(100, [&] { start = Settings::read(Settings::kLastFolderDot); });
-    trap(100,
-         [&] { chosen = BrowseForFolder(&form, QStringLiteral("Please select folder:"), start); });
+    trap(100, [&] { chosen = BrowseForFolder(&form, kSelectFolderPrompt, start); });
     bool cancelled = false;
     trap(102, [&] { cancelled = chosen.isEmpty(); });
     if (cancelled) {

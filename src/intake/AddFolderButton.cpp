@@ -27,9 +27,7 @@ void AddAllFilesInFolder(IntakeQueue& queue, QWidget* owner) {
     QString lastFolder;
     trap(106, [&] { lastFolder = Settings::read(Settings::kLastFolder); });
     QString chosen;
-    trap(108, [&] {
-        chosen = BrowseForFolder(owner, QStringLiteral("Please select folder:"), lastFolder);
-    });
+    trap(108, [&] { chosen = BrowseForFolder(owner, kSelectFolderPrompt, lastFolder); });
     if (chosen.isEmpty()) {
         return;
     }

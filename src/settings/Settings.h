@@ -3,14 +3,15 @@
 #include <QString>
 #include <functional>
 
+#include "core/Product.h"
 #include "settings/SettingKeys.h"
 
-// The per-user settings store: text values under application "Quorvane", section
-// "Tonvale Software". Every write reaches the disk before it returns.
+// The per-user settings store: text values under application "Quorvane", in a section named
+// after the product. Every write reaches the disk before it returns.
 namespace Settings {
 
 inline const QString kApplication = QStringLiteral("Quorvane");
-inline const QString kSection = QStringLiteral("Tonvale Software");
+inline const QString kSection = Product::kProductName;
 
 // Reads a value; an absent one yields the key's default.
 QString read(const Key& key);
