@@ -285,7 +285,7 @@ void AccessibilityTest::barDuringARun() {
             .toUtf8());
     ConversionRun::setPollInterval(5);
     FormFixture f;
-    Settings::write(QStringLiteral("Parallel Conversions"), QStringLiteral("1"));
+    Settings::write(Settings::kParallelConversions, QStringLiteral("1"));
     f->Option2->setChecked(true);
     for (const char* name : {"quick.wav", "slow.wav"}) {
         f->fileList().AppendFileRow(SoundFiles::makeWav(dir.path(), QLatin1String(name)));

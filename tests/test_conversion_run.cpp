@@ -77,7 +77,7 @@ struct RunFixture {
 
     explicit RunFixture(int parallel) {
         view.setModel(&model);
-        Settings::write(QStringLiteral("Parallel Conversions"), QString::number(parallel));
+        Settings::write(Settings::kParallelConversions, QString::number(parallel));
     }
     void startAndWait() {
         run.start();
@@ -172,7 +172,7 @@ void ConversionRunTest::parallelSetting() {
     QFETCH(int, expected);
     IsolatedConfig config;
     if (stored != QLatin1String("absent")) {
-        Settings::write(QStringLiteral("Parallel Conversions"), stored);
+        Settings::write(Settings::kParallelConversions, stored);
     }
     const int perCore = std::clamp(QThread::idealThreadCount(), 1, 64);
     QCOMPARE(Converter::ParallelConversions(), expected == 0 ? perCore : expected);

@@ -444,7 +444,7 @@ void ConversionSubFoldersTest::boxFollowsTheFolderRowAndIsRemembered() {
     QVERIFY(!f->Check1->isChecked());  // absent: off
     QVERIFY(f->Check1->isEnabled());
     clickBox(f->Check1);
-    QCOMPARE(Settings::read(QStringLiteral("Keep Sub-folders"), QString()), QStringLiteral("True"));
+    QCOMPARE(Settings::read(Settings::kKeepSubFolders, QString()), QStringLiteral("True"));
     QTest::mouseClick(f->Option2, Qt::LeftButton);
     QVERIFY(!f->Check1->isEnabled());
     f.restart();
@@ -456,11 +456,10 @@ void ConversionSubFoldersTest::boxFollowsTheFolderRowAndIsRemembered() {
     QTest::keyClick(f->PushButton7, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f->Check1);
     QTest::keyClick(f->Check1, Qt::Key_Space);
-    QCOMPARE(Settings::read(QStringLiteral("Keep Sub-folders"), QString()),
-             QStringLiteral("False"));
+    QCOMPARE(Settings::read(Settings::kKeepSubFolders, QString()), QStringLiteral("False"));
     f.restart();
     QVERIFY(!f->Check1->isChecked());
-    Settings::write(QStringLiteral("Keep Sub-folders"), QStringLiteral("True"));
+    Settings::write(Settings::kKeepSubFolders, QStringLiteral("True"));
     f.restart();
     QVERIFY(f->Check1->isChecked());
 }

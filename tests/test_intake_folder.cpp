@@ -87,7 +87,7 @@ void IntakeFolderTest::stopsAtEitherQuestion() {
     FormFixture f;
     FileTree tree;
     tree.file(QStringLiteral("a.wav"));
-    Settings::write(QStringLiteral("LastFolder"), tree.root());
+    Settings::write(Settings::kLastFolder, tree.root());
     for (const QString& answer : inputAnswers) {
         f.dialogs().inputAnswers.enqueue(answer);
     }
@@ -95,8 +95,8 @@ void IntakeFolderTest::stopsAtEitherQuestion() {
 
     QCOMPARE(f->fileList().rowCount(), 0);
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
-    QCOMPARE(Settings::read(QStringLiteral("Extension"), QStringLiteral("<none>")), extensionAfter);
-    QCOMPARE(Settings::read(QStringLiteral("LastFolder"), QString()), tree.root());
+    QCOMPARE(Settings::read(Settings::kExtension, QStringLiteral("<none>")), extensionAfter);
+    QCOMPARE(Settings::read(Settings::kLastFolder, QString()), tree.root());
     QCOMPARE(f.dialogs().boxes.size(), folderAsked ? 2 : 1);
     const auto& input = f.dialogs().boxes.first();
     QCOMPARE(input.kind, ScriptedDialogs::Kind::Input);
@@ -146,7 +146,7 @@ void IntakeFolderTest::extensions() {
         tree.file(QLatin1String(name));
     }
     QCOMPARE(addThroughButton(f, extension, tree.root()), underRoot(tree.root(), expected));
-    QCOMPARE(Settings::read(QStringLiteral("Extension"), QString()), extension);
+    QCOMPARE(Settings::read(Settings::kExtension, QString()), extension);
     QVERIFY(f.dialogs().messages().isEmpty());
 }
 
@@ -172,7 +172,7 @@ void IntakeFolderTest::breadthFirstUnderTheHourglass() {
     QVERIFY(std::all_of(seen.begin(), seen.end(),
                         [](int pointer) { return pointer == MousePointer::kHourglass; }));
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
-    QCOMPARE(Settings::read(QStringLiteral("LastFolder"), QString()), tree.root());
+    QCOMPARE(Settings::read(Settings::kLastFolder, QString()), tree.root());
 
     // A second walk adds everything again.
     QCOMPARE(addThroughButton(f, QStringLiteral("wav"), tree.root()).size(), 2 * files.size());

@@ -11,7 +11,7 @@
 #include "support/FormFixture.h"
 
 namespace {
-QString stored(const QString& key) {
+QString stored(const Settings::Key& key) {
     return Settings::read(key, QStringLiteral("<absent>"));
 }
 
@@ -56,7 +56,7 @@ void OutputDestinationTest::firstStartWithAnEmptyStore() {
     QVERIFY(!f->Option2->isChecked());
     QVERIFY(f->Frame1->isEnabled());
     QCOMPARE(f->Text1->text(), desktop);
-    QCOMPARE(stored(QStringLiteral("Output Folder")), desktop);
+    QCOMPARE(stored(Settings::kOutputFolder), desktop);
     QVERIFY(f.dialogs().boxes.isEmpty());
 }
 
@@ -83,9 +83,9 @@ void OutputDestinationTest::restoredChoices() {
     QFETCH(bool, selected1);
     QFETCH(bool, selected2);
     FormFixture f(false, false);
-    Settings::write(QStringLiteral("Option1"), option1);
-    Settings::write(QStringLiteral("Option2"), option2);
-    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/srv/out/"));
+    Settings::write(Settings::kOption1, option1);
+    Settings::write(Settings::kOption2, option2);
+    Settings::write(Settings::kOutputFolder, QStringLiteral("/srv/out/"));
     f.restart();
     QCOMPARE(f->Option1->isChecked(), selected1);
     QCOMPARE(f->Option2->isChecked(), selected2);
@@ -93,22 +93,22 @@ void OutputDestinationTest::restoredChoices() {
     QCOMPARE(f->Text1->text(), QStringLiteral("/srv/out/"));
     QVERIFY(f.dialogs().boxes.isEmpty());
     // Restoring writes no choice back.
-    QCOMPARE(stored(QStringLiteral("Option1")), option1);
-    QCOMPARE(stored(QStringLiteral("Option2")), option2);
+    QCOMPARE(stored(Settings::kOption1), option1);
+    QCOMPARE(stored(Settings::kOption2), option2);
 
     if (!selected1 && !selected2) {
         // The first click on either button restores a normal state and writes both keys.
         QTest::mouseClick(f->Option2, Qt::LeftButton);
         QVERIFY(f->Option2->isChecked() && !f->Option1->isChecked());
-        QCOMPARE(stored(QStringLiteral("Option1")), QStringLiteral("False"));
-        QCOMPARE(stored(QStringLiteral("Option2")), QStringLiteral("True"));
+        QCOMPARE(stored(Settings::kOption1), QStringLiteral("False"));
+        QCOMPARE(stored(Settings::kOption2), QStringLiteral("True"));
     }
 }
 
 void OutputDestinationTest::garbageOptionIsReportedAndStartupGoesOn() {
     FormFixture f(false, false);
-    Settings::write(QStringLiteral("Option1"), QStringLiteral("maybe"));
-    Settings::write(QStringLiteral("Option2"), QStringLiteral("False"));
+    Settings::write(Settings::kOption1, QStringLiteral("maybe"));
+    Settings::write(Settings::kOption2, QStringLiteral("False"));
     f.restart(false);
     const auto boxes = f.dialogs().messages();
     QCOMPARE(boxes.size(), 1);
@@ -133,14 +133,14 @@ void OutputDestinationTest::choicesAreStored() {
     FormFixture f;
     choose(f->Option2, how);
     QVERIFY(f->Option2->isChecked() && !f->Option1->isChecked());
-    QCOMPARE(stored(QStringLiteral("Option1")), QStringLiteral("False"));
-    QCOMPARE(stored(QStringLiteral("Option2")), QStringLiteral("True"));
+    QCOMPARE(stored(Settings::kOption1), QStringLiteral("False"));
+    QCOMPARE(stored(Settings::kOption2), QStringLiteral("True"));
     QVERIFY(!f->Frame1->isEnabled());
     QVERIFY(!f->PushButton7->isEnabled());
     choose(f->Option1, how);
     QVERIFY(f->Option1->isChecked() && !f->Option2->isChecked());
-    QCOMPARE(stored(QStringLiteral("Option1")), QStringLiteral("True"));
-    QCOMPARE(stored(QStringLiteral("Option2")), QStringLiteral("False"));
+    QCOMPARE(stored(Settings::kOption1), QStringLiteral("True"));
+    QCOMPARE(stored(Settings::kOption2), QStringLiteral("False"));
     QVERIFY(f->Frame1->isEnabled());
     QVERIFY(f.dialogs().boxes.isEmpty());
 }
@@ -155,9 +155,9 @@ void OutputDestinationTest::folderTextSurvivesARestart() {
     QFETCH(QString, typed);
     FormFixture f;
     f->Text1->clear();
-    QCOMPARE(stored(QStringLiteral("Output Folder")), QString());
+    QCOMPARE(stored(Settings::kOutputFolder), QString());
     QTest::keyClicks(f->Text1, typed);
-    QCOMPARE(stored(QStringLiteral("Output Folder")), typed);
+    QCOMPARE(stored(Settings::kOutputFolder), typed);
     f.restart();
     QCOMPARE(f->Text1->text(), typed);
 }
@@ -180,8 +180,8 @@ void OutputDestinationTest::browse() {
     QFETCH(QString, shown);
     FormFixture f;
     const QString before = f->Text1->text();
-    Settings::write(QStringLiteral("LastFolderDot"), QStringLiteral("/last/dot"));
-    Settings::write(QStringLiteral("LastFolder"), QStringLiteral("/last/tree"));
+    Settings::write(Settings::kLastFolderDot, QStringLiteral("/last/dot"));
+    Settings::write(Settings::kLastFolder, QStringLiteral("/last/tree"));
     if (!chosen.isEmpty()) {
         f.dialogs().folderAnswers.enqueue(chosen);
     }
@@ -193,10 +193,10 @@ void OutputDestinationTest::browse() {
     QCOMPARE(box.proposed, QStringLiteral("/last/dot"));
     const QString expectedText = shown.isEmpty() ? before : shown;
     QCOMPARE(f->Text1->text(), expectedText);
-    QCOMPARE(stored(QStringLiteral("LastFolderDot")),
+    QCOMPARE(stored(Settings::kLastFolderDot),
              chosen.isEmpty() ? QStringLiteral("/last/dot") : chosen);
-    QCOMPARE(stored(QStringLiteral("Output Folder")), expectedText);
-    QCOMPARE(stored(QStringLiteral("LastFolder")), QStringLiteral("/last/tree"));
+    QCOMPARE(stored(Settings::kOutputFolder), expectedText);
+    QCOMPARE(stored(Settings::kLastFolder), QStringLiteral("/last/tree"));
 }
 
 QTEST_MAIN(OutputDestinationTest)

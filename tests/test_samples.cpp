@@ -23,7 +23,7 @@ void makeFile(const QString& path) {
 }
 
 QString recorded() {
-    return UnscrambleText(Settings::read(QStringLiteral("Snapshot"), QString()), kScrambleKey);
+    return UnscrambleText(Settings::read(Settings::kSnapshot, QString()), kScrambleKey);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void SamplesTest::knownTexts() {
 void SamplesTest::pathsBeyondLatin1ComeBack() {
     IsolatedConfig config;
     const QString path = QStringLiteral("/opt/Tönvale 音/Samples/Ωmega|/x/ü.wav");
-    Settings::write(QStringLiteral("Snapshot"), ScrambleText(path, kScrambleKey));
+    Settings::write(Settings::kSnapshot, ScrambleText(path, kScrambleKey));
     QCOMPARE(recorded(), path);
 }
 
@@ -110,11 +110,11 @@ void SamplesTest::recordedAtFirstStartOnly() {
 
 void SamplesTest::emptyOrMissingFolderRecordsAgain() {
     FormFixture f(true, false);  // no Samples folder at all
-    QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QStringLiteral("<absent>")), QString());
+    QCOMPARE(Settings::read(Settings::kSnapshot, QStringLiteral("<absent>")), QString());
     const QString samples = f.programFolder() + QStringLiteral("/Samples/");
     QVERIFY(QDir().mkpath(samples));
     f.restart(false);  // empty folder
-    QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QStringLiteral("<absent>")), QString());
+    QCOMPARE(Settings::read(Settings::kSnapshot, QStringLiteral("<absent>")), QString());
     makeFile(samples + QStringLiteral("new.wav"));
     f.restart(false);
     QCOMPARE(recorded(), samples + QStringLiteral("new.wav"));
@@ -181,12 +181,12 @@ void SamplesTest::garbageRecordAddsNothing() {
           ScrambleText(QStringLiteral("/|/tmp|") + existing + QChar(0) + QStringLiteral("x"),
                        kScrambleKey),
           QStringLiteral("ĀĒ Ω \x01\x7f")}) {
-        Settings::write(QStringLiteral("Snapshot"), garbage);
+        Settings::write(Settings::kSnapshot, garbage);
         QTest::mouseClick(f->PushButton5, Qt::LeftButton);
         QVERIFY(f.waitForIntake());
     }
     QCOMPARE(f->fileList().rowCount(), 0);
-    Settings::write(QStringLiteral("Snapshot"),
+    Settings::write(Settings::kSnapshot,
                     ScrambleText(QStringLiteral("junk|") + existing, kScrambleKey));
     QTest::mouseClick(f->PushButton5, Qt::LeftButton);
     QVERIFY(f.waitForIntake());

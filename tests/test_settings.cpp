@@ -17,18 +17,18 @@ namespace {
 // A quoted default must not slip into another overload (a boolean one answered "True").
 template <typename Default>
 constexpr bool kReadTakes = requires(Default value) {
-    { Settings::read(QString(), value) } -> std::same_as<QString>;
+    { Settings::read(Settings::kExtension, value) } -> std::same_as<QString>;
 };
-static_assert(kReadTakes<QString> && kReadTakes<int>);
+static_assert(kReadTakes<QString>);
 static_assert(!kReadTakes<const char*> && !kReadTakes<bool>);
 
-QString storedInFreshStore(const QString& key) {
+QString storedInFreshStore(const Settings::Key& key) {
     // A copy is read by a store that has never seen the file, as after a restart.
     const QString copy = Settings::storeFile() + QStringLiteral(".copy");
     QFile::remove(copy);
     QFile::copy(Settings::storeFile(), copy);
     return QSettings(copy, QSettings::IniFormat)
-        .value(Settings::kSection + QLatin1Char('/') + key, QStringLiteral("<absent>"))
+        .value(Settings::keyPath(key), QStringLiteral("<absent>"))
         .toString();
 }
 
@@ -51,22 +51,22 @@ private slots:
 
 void SettingsTest::defaultsWhenAbsent() {
     IsolatedConfig config;
-    QCOMPARE(Settings::read(QStringLiteral("Option1"), 1), QStringLiteral("1"));
-    QCOMPARE(Settings::read(QStringLiteral("Option2"), 0), QStringLiteral("0"));
-    QCOMPARE(Settings::read(QStringLiteral("Extension"), QStringLiteral("wav")),
-             QStringLiteral("wav"));
+    QCOMPARE(Settings::read(Settings::kOption1), QStringLiteral("1"));
+    QCOMPARE(Settings::read(Settings::kOption2), QStringLiteral("0"));
+    QCOMPARE(Settings::read(Settings::kExtension), QStringLiteral("wav"));
+    QCOMPARE(Settings::read(Settings::kKeepSubFolders), QStringLiteral("False"));
     // An empty stored value is a value, not an absent one.
-    Settings::write(QStringLiteral("Output Folder"), QString());
-    QCOMPARE(Settings::read(QStringLiteral("Output Folder"), QStringLiteral("/desk/")), QString());
+    Settings::write(Settings::kOutputFolder, QString());
+    QCOMPARE(Settings::read(Settings::kOutputFolder, QStringLiteral("/desk/")), QString());
 }
 
 void SettingsTest::storedWhereExpected() {
     IsolatedConfig config;
-    Settings::write(QStringLiteral("LastFolder"), QStringLiteral("/music"));
+    Settings::write(Settings::kLastFolder, QStringLiteral("/music"));
     QCOMPARE(Settings::storeFile(), config.folder() + QStringLiteral("/Quorvane.ini"));
     QSettings raw(Settings::storeFile(), QSettings::IniFormat);
     QCOMPARE(raw.childGroups(), QStringList{QStringLiteral("Tonvale Software")});
-    QCOMPARE(raw.value(QStringLiteral("Tonvale Software/LastFolder")).toString(),
+    QCOMPARE(raw.value(QStringLiteral("Tonvale Software/") + Settings::kLastFolder.name).toString(),
              QStringLiteral("/music"));
 }
 
@@ -87,13 +87,13 @@ void SettingsTest::valuesSurviveARestart_data() {
 void SettingsTest::valuesSurviveARestart() {
     QFETCH(QString, value);
     IsolatedConfig config;
-    Settings::write(QStringLiteral("Output Folder"), value);
+    Settings::write(Settings::kOutputFolder, value);
     // A copy of the file is read by a store that has never seen it, as after a restart.
     const QString copy = config.folder() + QStringLiteral("/copy.ini");
     QVERIFY(QFile::copy(Settings::storeFile(), copy));
     QSettings fresh(copy, QSettings::IniFormat);
-    QCOMPARE(fresh.value(QStringLiteral("Tonvale Software/Output Folder")).toString(), value);
-    QCOMPARE(Settings::read(QStringLiteral("Output Folder"), QString()), value);
+    QCOMPARE(fresh.value(Settings::keyPath(Settings::kOutputFolder)).toString(), value);
+    QCOMPARE(Settings::read(Settings::kOutputFolder, QString()), value);
 }
 
 void SettingsTest::toBool_data() {
@@ -127,10 +127,9 @@ void SettingsTest::missingConfigFolderIsCreated() {
     IsolatedConfig config;
     const QString nested = config.folder() + QStringLiteral("/not/yet/there");
     qputenv("XDG_CONFIG_HOME", nested.toLocal8Bit());
-    Settings::write(QStringLiteral("Extension"), QStringLiteral("mp3"));
+    Settings::write(Settings::kExtension, QStringLiteral("mp3"));
     QVERIFY(QFile::exists(nested + QStringLiteral("/Quorvane.ini")));
-    QCOMPARE(Settings::read(QStringLiteral("Extension"), QStringLiteral("wav")),
-             QStringLiteral("mp3"));
+    QCOMPARE(Settings::read(Settings::kExtension, QStringLiteral("wav")), QStringLiteral("mp3"));
 }
 
 void SettingsTest::failedWriteIsToldOncePerInstallation() {
@@ -144,21 +143,21 @@ void SettingsTest::failedWriteIsToldOncePerInstallation() {
         told << file + QStringLiteral(": ") + reason;
     });
     // The writer goes on; reading goes on with the defaults.
-    Settings::write(QStringLiteral("Option1"), QStringLiteral("True"));
-    QCOMPARE(Settings::read(QStringLiteral("Option1"), 1), QStringLiteral("1"));
-    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/a"));
+    Settings::write(Settings::kOption1, QStringLiteral("True"));
+    QCOMPARE(Settings::read(Settings::kOption1), QStringLiteral("1"));
+    Settings::write(Settings::kOutputFolder, QStringLiteral("/a"));
     QCOMPARE(told, QStringList{blocker + QStringLiteral("/Quorvane.ini: Not a directory")});
 
     // A write that works in between does not bring the message back; a new installation does.
     qputenv("XDG_CONFIG_HOME", config.folder().toLocal8Bit());
-    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/abc"));
+    Settings::write(Settings::kOutputFolder, QStringLiteral("/abc"));
     qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
-    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/abcd"));
+    Settings::write(Settings::kOutputFolder, QStringLiteral("/abcd"));
     QCOMPARE(told.size(), 1);
     Settings::setWriteFailureReporter([&](const QString& file, const QString& reason) {
         told << file + QStringLiteral(": ") + reason;
     });
-    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/abcde"));
+    Settings::write(Settings::kOutputFolder, QStringLiteral("/abcde"));
     QCOMPARE(told.size(), 2);
     Settings::setWriteFailureReporter(nullptr);
 }
@@ -176,7 +175,7 @@ void SettingsTest::faultyStoreFile() {
     QFETCH(QString, fault);
     QFETCH(bool, warned);
     FormFixture f(false, false);
-    Settings::write(QStringLiteral("Output Folder"), QStringLiteral("/srv/out/"));
+    Settings::write(Settings::kOutputFolder, QStringLiteral("/srv/out/"));
     const QString file = Settings::storeFile();
     std::optional<UnprivilegedFileAccess> unprivileged;
     if (fault == QLatin1String("read-only")) {
@@ -205,8 +204,8 @@ void SettingsTest::faultyStoreFile() {
     if (!warned) {
         QVERIFY(boxes.isEmpty());
         unprivileged.reset();
-        QCOMPARE(storedInFreshStore(QStringLiteral("Option2")), QStringLiteral("True"));
-        QCOMPARE(storedInFreshStore(QStringLiteral("Output Folder")), QStringLiteral("/srv/out/"));
+        QCOMPARE(storedInFreshStore(Settings::kOption2), QStringLiteral("True"));
+        QCOMPARE(storedInFreshStore(Settings::kOutputFolder), QStringLiteral("/srv/out/"));
         return;
     }
     // Once in this start, whichever write failed first, as a plain warning.
@@ -218,13 +217,13 @@ void SettingsTest::faultyStoreFile() {
                             "choices apply until you close the program.")
                  .arg(file));
     // The choice stands for this run; the next start says it once again.
-    QCOMPARE(Settings::read(QStringLiteral("Option2"), 0), QStringLiteral("True"));
+    QCOMPARE(Settings::read(Settings::kOption2), QStringLiteral("True"));
     f.dialogs().clear();
     f.restart();
     QTest::mouseClick(f->Option1, Qt::LeftButton);
     QCOMPARE(f.dialogs().messages().size(), 1);
     unprivileged.reset();
-    QCOMPARE(storedInFreshStore(QStringLiteral("Option2")), QStringLiteral("<absent>"));
+    QCOMPARE(storedInFreshStore(Settings::kOption2), QStringLiteral("<absent>"));
 }
 
 QTEST_MAIN(SettingsTest)

@@ -14,6 +14,8 @@
 
 namespace {
 
+const QString kProgressName = QStringLiteral("Progress");
+
 // The progress bar: named "Progress", with the text it shows as its value text and its
 // description, and its number as its value.
 class ProgressBarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -27,7 +29,7 @@ public:
         switch (kind) {
             case QAccessible::Name: {
                 const QString name = bar()->accessibleName();
-                return name.isEmpty() ? QStringLiteral("Progress") : name;
+                return name.isEmpty() ? kProgressName : name;
             }
             case QAccessible::Value:
             case QAccessible::Description:
@@ -80,7 +82,7 @@ AccessibleControls::AccessibleControls(Form1& form) : QObject(&form), form_(form
     installFactory();
     form.Text1->setAccessibleName(withoutMnemonic(form.Option1->text()));
     form.PushButton7->setAccessibleDescription(QStringLiteral("Choose the folder for the results"));
-    form.ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+    form.ProgressBar1->setAccessibleName(kProgressName);
     form.Check1->setAccessibleName(withoutMnemonic(form.Check1->text()));
     form.Check1->setAccessibleDescription(
         QStringLiteral("Results keep the sub-folders their sources were found in"));

@@ -65,6 +65,8 @@ double clockSeededRandom() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 
+const QString kStartCaption = QStringLiteral("&Start Converting");
+
 template <typename W>
 W* place(W* widget, const char* name, const QRect& geometry) {
     widget->setObjectName(QLatin1String(name));
@@ -184,8 +186,7 @@ void Form1::buildButtons() {
                              twipsRect(120, 2750, 3840, 405));
     PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) &In Folder"), this,
                              twipsRect(4080, 2750, 3840, 405));
-    PushButton2 = pushButton("PushButton2", QStringLiteral("&Start Converting"), this,
-                             twipsRect(120, 6005, 7800, 405));
+    PushButton2 = pushButton("PushButton2", kStartCaption, this, twipsRect(120, 6005, 7800, 405));
     PushButton4 = pushButton("PushButton4", QStringLiteral("&Clear List"), this,
                              twipsRect(120, 3260, 3840, 405));
     PushButton5 = pushButton("PushButton5", QStringLiteral("&Load Sample/Example Files"), this,
@@ -237,8 +238,7 @@ void Form1::connectHandlers() {
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
-        PushButton2->setText(converting ? QStringLiteral("&Stop Converting")
-                                        : QStringLiteral("&Start Converting"));
+        PushButton2->setText(converting ? QStringLiteral("&Stop Converting") : kStartCaption);
     });
     connect(conversionRun_.get(), &ConversionRun::folderRefused, this, [this] {
         // Where the missing folder is put right.

@@ -17,8 +17,6 @@
 namespace OutputDestination {
 
 namespace {
-const QString kKeepSubFoldersKey = QStringLiteral("Keep Sub-folders");
-
 void enableFolderRow(Form1& form) {
     form.Frame1->setEnabled(form.Option1->isChecked());
 }
@@ -50,20 +48,17 @@ void Restore(Form1& form, const ErrorTrap& trap) {
     const QSignalBlocker quiet3(form.Check1);
     trap(136, [&] {
         const QString desktop = GetDesktopFolder();
-        form.Text1->setText(Settings::read(QStringLiteral("Output Folder"), desktop));
+        form.Text1->setText(Settings::read(Settings::kOutputFolder, desktop));
     });
     trap(138, [&] {
-        setOptionSelected(form.Option1,
-                          Settings::toBool(Settings::read(QStringLiteral("Option1"), 1)));
+        setOptionSelected(form.Option1, Settings::toBool(Settings::read(Settings::kOption1)));
     });
     trap(140, [&] {
-        setOptionSelected(form.Option2,
-                          Settings::toBool(Settings::read(QStringLiteral("Option2"), 0)));
+        setOptionSelected(form.Option2, Settings::toBool(Settings::read(Settings::kOption2)));
     });
     // Absent, the box is clear: results go where they went before it existed.
     trap(141, [&] {
-        form.Check1->setChecked(
-            Settings::toBool(Settings::read(kKeepSubFoldersKey, QStringLiteral("False"))));
+        form.Check1->setChecked(Settings::toBool(Settings::read(Settings::kKeepSubFolders)));
     });
     bool folderOption = false;
     trap(142, [&] { folderOption = form.Option1->isChecked(); });
@@ -75,32 +70,31 @@ void Restore(Form1& form, const ErrorTrap& trap) {
 }
 
 void OptionClicked(Form1& form) {
-    Settings::write(QStringLiteral("Option1"), Settings::fromBool(form.Option1->isChecked()));
-    Settings::write(QStringLiteral("Option2"), Settings::fromBool(form.Option2->isChecked()));
+    Settings::write(Settings::kOption1, Settings::fromBool(form.Option1->isChecked()));
+    Settings::write(Settings::kOption2, Settings::fromBool(form.Option2->isChecked()));
     enableFolderRow(form);
 }
 
 void Text1_Change(Form1& form) {
-    Settings::write(QStringLiteral("Output Folder"), form.Text1->text());
+    Settings::write(Settings::kOutputFolder, form.Text1->text());
 }
 
 void Check1_Click(Form1& form) {
-    Settings::write(kKeepSubFoldersKey, Settings::fromBool(form.Check1->isChecked()));
+    Settings::write(Settings::kKeepSubFolders, Settings::fromBool(form.Check1->isChecked()));
 }
 
 void PushButton7_Click(Form1& form) {
     const ErrorTrap trap(TrapId::form1("PushButton7_Click"));
     QString start;
     QString chosen;
-    trap(100, [&] { start = Settings::read(QStringLiteral("LastFolderDot"), QString()); });
-    trap(100,
-         [&] { chosen = BrowseForFolder(&form, QStringLiteral("Please select folder:"), start); });
+    trap(100, [&] { start = Settings::read(Settings::kLastFolderDot); });
+    trap(100, [&] { chosen = BrowseForFolder(&form, kSelectFolderPrompt, start); });
     bool cancelled = false;
     trap(102, [&] { cancelled = chosen.isEmpty(); });
     if (cancelled) {
         return;
     }
-    trap(104, [&] { Settings::write(QStringLiteral("LastFolderDot"), chosen); });
+    trap(104, [&] { Settings::write(Settings::kLastFolderDot, chosen); });
     bool needsSeparator = false;
     trap(106, [&] { needsSeparator = !chosen.endsWith(kSep); });
     if (needsSeparator) {

@@ -88,7 +88,7 @@ void RunStartup(Form1& form) {
     }
     trap(108, [&] { homePageChance(form.randomSource); });
     trap(110, [] {
-        if (Settings::read(QStringLiteral("Snapshot"), QString()).isEmpty()) {
+        if (Settings::read(Settings::kSnapshot).isEmpty()) {
             TakeSampleSnapshot();
         }
     });

@@ -146,7 +146,7 @@ void IntakeQueue::startNext() {
                     Qt::QueuedConnection);
             } catch (...) {
                 QMetaObject::invokeMethod(
-                    this, [this, id] { workFailed(id, QStringLiteral("Unexpected error")); },
+                    this, [this, id] { workFailed(id, ErrorTrap::kUnexpectedError); },
                     Qt::QueuedConnection);
             }
             sink.flush();

@@ -27,9 +27,7 @@ QString Argument(const QString& path) {
 
 int ParallelConversions() {
     bool isNumber = false;
-    const int wanted = Settings::read(QStringLiteral("Parallel Conversions"), QString())
-                           .trimmed()
-                           .toInt(&isNumber);
+    const int wanted = Settings::read(Settings::kParallelConversions).trimmed().toInt(&isNumber);
     const int count = isNumber && wanted > 0 ? wanted : QThread::idealThreadCount();
     return std::clamp(count, 1, kMostParallelConversions);
 }

@@ -24,7 +24,7 @@ QString SubFolderOf(const QString& source, const QString& root) {
 }
 
 QString OutputPathFor(const QString& source, const QString& root, const OutputChoice& choice) {
-    const QString name = StripExtension(FileNameOfPath(source)) + QStringLiteral(".aif");
+    const QString name = StripExtension(FileNameOfPath(source)) + kResultExtension;
     if (choice.folderOption) {
         const QString subFolder = choice.keepSubFolders ? SubFolderOf(source, root) : QString();
         if (!subFolder.isEmpty()) {

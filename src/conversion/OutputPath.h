@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The extension of every result.
+inline const QString kResultExtension = QStringLiteral(".aif");
+
 // The output choice of the window as a run reads it for each file.
 struct OutputChoice {
     bool folderOption = false;    // "Save results to this folder:"

@@ -1,12 +1,11 @@
 #include "conversion/ResultFinishing.h"
 
-#include <QFileInfo>
-
 #include "conversion/AiffCheck.h"
 #include "conversion/ConverterVerdict.h"
 #include "conversion/SourceFrames.h"
 #include "conversion/TagCarry.h"
 #include "conversion/TemporaryResult.h"
+#include "paths/FileStatus.h"
 #include "paths/PathHelpers.h"
 
 namespace {
@@ -16,7 +15,8 @@ QString resultProblem(const TemporaryResult& result, const QString& source) {
     if (!IsFolder(FolderOfPath(result.resultPath())).value_or(false)) {
         return kOutputFolderGone;
     }
-    if (QFileInfo(result.path()).size() <= 0) {
+    const std::optional<struct stat> written = StatusOf(result.path());
+    if (!written || written->st_size <= 0) {
         return QStringLiteral("the converter made no output file");
     }
     const AiffCheck check = CheckAiff(result.path());

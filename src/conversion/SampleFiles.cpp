@@ -12,10 +12,6 @@
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
 
-namespace {
-const QString kSnapshotKey = QStringLiteral("Snapshot");
-}  // namespace
-
 QString SamplesFolder() {
     return Product::programFolder() + QStringLiteral("/Samples/");
 }
@@ -26,7 +22,7 @@ void TakeSampleSnapshot() {
     for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*.*"))) {
         paths.append(folder + name);
     }
-    Settings::write(kSnapshotKey, ScrambleText(paths.join(QLatin1Char('|')), kScrambleKey));
+    Settings::write(Settings::kSnapshot, ScrambleText(paths.join(QLatin1Char('|')), kScrambleKey));
 }
 
 namespace {
@@ -56,8 +52,8 @@ bool ListContainsText(const FileList& list, const QString& text) {
 }
 
 void LoadSampleFiles(FileList& list, IntakeQueue& queue) {
-    const QString record =
-        UnscrambleText(Settings::read(kSnapshotKey, QStringLiteral("False")), kScrambleKey);
+    const QString record = UnscrambleText(
+        Settings::read(Settings::kSnapshot, Settings::kSnapshotAbsentForLoader), kScrambleKey);
     // Which recorded files exist is asked on the worker; which of them the list lacks, at the
     // addition's turn, when the rows before it have landed.
     auto existing = std::make_shared<QStringList>();

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 
+#include "conversion/OutputPath.h"
 #include "conversion/ResultJournal.h"
 #include "core/AppError.h"
 #include "paths/PathHelpers.h"
@@ -26,7 +27,7 @@ QString randomTag() {
 
 // ".<stem>.part-XXXXXX.aif", the stem shortened where the whole name would be too long.
 QString hiddenName(QString stem) {
-    const QString tail = QStringLiteral(".part-") + randomTag() + QStringLiteral(".aif");
+    const QString tail = QStringLiteral(".part-") + randomTag() + kResultExtension;
     while (!stem.isEmpty() && nativePath(QLatin1Char('.') + stem + tail).size() > kNameLimit) {
         stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
     }

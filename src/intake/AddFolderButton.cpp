@@ -10,15 +10,10 @@
 #include "shell/ErrorTrap.h"
 #include "shell/FolderPicker.h"
 
-namespace {
-const QString kExtensionKey = QStringLiteral("Extension");
-const QString kLastFolderKey = QStringLiteral("LastFolder");
-}  // namespace
-
 void AddAllFilesInFolder(IntakeQueue& queue, QWidget* owner) {
     const ErrorTrap trap(TrapId::form1("PushButton3_Click"));
     QString extension;
-    trap(100, [&] { extension = Settings::read(kExtensionKey, QStringLiteral("wav")); });
+    trap(100, [&] { extension = Settings::read(Settings::kExtension); });
     QString answer;
     trap(102, [&] {
         answer = InputBox(QStringLiteral("Enter file extension to load:\r\r(* for all files, txt "
@@ -28,17 +23,15 @@ void AddAllFilesInFolder(IntakeQueue& queue, QWidget* owner) {
     if (answer.isEmpty()) {
         return;
     }
-    trap(104, [&] { Settings::write(kExtensionKey, answer); });
+    trap(104, [&] { Settings::write(Settings::kExtension, answer); });
     QString lastFolder;
-    trap(106, [&] { lastFolder = Settings::read(kLastFolderKey, QString()); });
+    trap(106, [&] { lastFolder = Settings::read(Settings::kLastFolder); });
     QString chosen;
-    trap(108, [&] {
-        chosen = BrowseForFolder(owner, QStringLiteral("Please select folder:"), lastFolder);
-    });
+    trap(108, [&] { chosen = BrowseForFolder(owner, kSelectFolderPrompt, lastFolder); });
     if (chosen.isEmpty()) {
         return;
     }
-    trap(110, [&] { Settings::write(kLastFolderKey, chosen); });
+    trap(110, [&] { Settings::write(Settings::kLastFolder, chosen); });
     // The walk runs on the worker under the hourglass, after any walk asked for before it; what
     // it left out is told once, at its end.
     auto skipped = std::make_shared<SkippedItems>();

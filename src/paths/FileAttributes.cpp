@@ -1,36 +1,33 @@
 #include "paths/FileAttributes.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdlib>
 
+#include "paths/FileStatus.h"
 #include "paths/PathHelpers.h"
 
 std::optional<int> GetFileAttributes(const QString& path) {
     // A trailing separator would make lstat follow a link, so the link itself is asked about
     // without it.
     const QString bare = WithoutTrailingSeparators(path);
-    const QByteArray native = nativePath(bare);
-    struct stat own {};
-    struct stat target {};
-    if (bare.isEmpty() || ::lstat(native.constData(), &own) != 0 ||
-        ::stat(native.constData(), &target) != 0) {
+    const std::optional<struct stat> own = StatusOf(bare, Links::DoNotFollow);
+    const std::optional<struct stat> target = own ? StatusOf(bare) : std::nullopt;
+    if (!own || !target) {
         return std::nullopt;
     }
     int value = 0;
-    if ((target.st_mode & S_IWUSR) == 0) {
+    if ((target->st_mode & S_IWUSR) == 0) {
         value |= FileAttribute::kReadOnly;
     }
     if (FileNameOfPath(bare).startsWith(QLatin1Char('.'))) {
         value |= FileAttribute::kHidden;
     }
-    if (S_ISDIR(target.st_mode)) {
+    if (S_ISDIR(target->st_mode)) {
         value |= FileAttribute::kFolder;
-    } else if (S_ISREG(target.st_mode)) {
+    } else if (S_ISREG(target->st_mode)) {
         value |= FileAttribute::kArchive;
     }
-    if (S_ISLNK(own.st_mode)) {
+    if (S_ISLNK(own->st_mode)) {
         value |= FileAttribute::kReparsePoint;
     }
     return value;
@@ -43,12 +40,11 @@ bool IsRootFolder(const QString& path) {
 namespace {
 
 std::optional<FileIdentity> identityOf(const QString& path, bool onlyFolders) {
-    struct stat info {};
-    if (path.isEmpty() || ::stat(nativePath(path).constData(), &info) != 0 ||
-        (onlyFolders && !S_ISDIR(info.st_mode))) {
+    const std::optional<struct stat> status = StatusOf(path);
+    if (!status || (onlyFolders && !S_ISDIR(status->st_mode))) {
         return std::nullopt;
     }
-    return FileIdentity{info.st_dev, info.st_ino};
+    return FileIdentity{status->st_dev, status->st_ino};
 }
 
 }  // namespace
@@ -79,9 +75,9 @@ std::vector<FolderIdentity> FolderAndItsParents(const QString& path) {
     // Each leading part of the resolved path is a folder that holds the one after it.
     QByteArray folder(resolved);
     for (;;) {
-        struct stat info {};
-        if (::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            found.emplace_back(info.st_dev, info.st_ino);
+        const std::optional<struct stat> status = StatusOfNative(folder);
+        if (status && S_ISDIR(status->st_mode)) {
+            found.emplace_back(status->st_dev, status->st_ino);
         }
         if (folder == "/") {
             break;

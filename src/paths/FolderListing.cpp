@@ -11,6 +11,7 @@
 #include <memory>
 #include <numeric>
 
+#include "paths/FileStatus.h"
 #include "paths/PathHelpers.h"
 
 namespace {
@@ -86,9 +87,8 @@ std::vector<size_t> orderAsShown(const QList<QByteArray>& bytes) {
 }  // namespace
 
 bool IsExistingFile(const QString& path) {
-    struct stat info {};
-    return !path.isEmpty() && ::stat(nativePath(path).constData(), &info) == 0 &&
-           S_ISREG(info.st_mode);
+    const std::optional<struct stat> status = StatusOf(path);
+    return status && S_ISREG(status->st_mode);
 }
 
 void SortAsShown(QStringList& names) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "paths/FileStatus.h"
+
 QByteArray nativePath(const QString& path) {
     // The system call would stop at a NUL and name a shorter, different path.
     if (path.contains(QChar(0))) {
@@ -30,8 +32,7 @@ bool IsControlCharacter(QChar character) {
 }
 
 bool PathExists(const QString& path) {
-    struct stat info {};
-    return !path.isEmpty() && ::stat(nativePath(path).constData(), &info) == 0;
+    return StatusOf(path).has_value();
 }
 
 QString FolderOfPath(const QString& path, QChar sep) {
@@ -49,11 +50,11 @@ QString StripExtension(const QString& name) {
 }
 
 std::optional<bool> IsFolder(const QString& path) {
-    struct stat info {};
-    if (path.isEmpty() || ::stat(nativePath(path).constData(), &info) != 0) {
+    const std::optional<struct stat> status = StatusOf(path);
+    if (!status) {
         return std::nullopt;
     }
-    return S_ISDIR(info.st_mode);
+    return S_ISDIR(status->st_mode);
 }
 
 QString WithoutTrailingSeparators(const QString& path) {

@@ -12,10 +12,6 @@ namespace Settings {
 
 namespace {
 
-QString keyPath(const QString& key) {
-    return kSection + QLatin1Char('/') + key;
-}
-
 struct FailureReport {
     WriteFailureReporter reporter;
     bool told = false;
@@ -65,17 +61,21 @@ QString storeFile() {
            QLatin1Char('/') + kApplication + QLatin1String(".ini");
 }
 
-QString read(const QString& key, const QString& defaultValue) {
+QString keyPath(const Key& key) {
+    return kSection + QLatin1Char('/') + key.name;
+}
+
+QString read(const Key& key) {
+    return read(key, key.defaultValue);
+}
+
+QString read(const Key& key, const QString& fallback) {
     QSettings store(storeFile(), QSettings::IniFormat);
     const QVariant value = store.value(keyPath(key));
-    return value.isValid() ? value.toString() : defaultValue;
+    return value.isValid() ? value.toString() : fallback;
 }
 
-QString read(const QString& key, int defaultValue) {
-    return read(key, QString::number(defaultValue));
-}
-
-void write(const QString& key, const QString& value) {
+void write(const Key& key, const QString& value) {
     QSettings store(storeFile(), QSettings::IniFormat);
     store.setValue(keyPath(key), value);
     store.sync();

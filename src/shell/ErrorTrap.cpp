@@ -17,7 +17,7 @@ bool ErrorTrap::operator()(int line, const std::function<void()>& statement) con
     } catch (const std::exception& failure) {
         description = QString::fromUtf8(failure.what());
     } catch (...) {
-        description = QStringLiteral("Unexpected error");
+        description = kUnexpectedError;
     }
     reporter_(description, identifier_, line);
     return false;

@@ -12,6 +12,9 @@
 // carries the failure over to the window's thread.
 class ErrorTrap {
 public:
+    // The description of a failure that brings none of its own.
+    static inline const QString kUnexpectedError = QStringLiteral("Unexpected error");
+
     using Reporter =
         std::function<void(const QString& description, const QString& identifier, int line)>;
 

@@ -3,9 +3,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include "paths/PathHelpers.h"
 
 QString QtDialogs::forDisplay(const QString& text) {
     QString shown = text;
@@ -68,7 +69,7 @@ QStringList QtDialogs::showOpenFiles(QWidget* owner, const QString& title, const
 
 QString QtDialogs::showFolderPicker(QWidget* owner, const QString& prompt,
                                     const QString& startFolder) {
-    const QString start = QFileInfo(startFolder).isDir() ? startFolder : QString();
+    const QString start = IsFolder(startFolder).value_or(false) ? startFolder : QString();
     const QString chosen =
         QFileDialog::getExistingDirectory(owner, prompt, start, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) {

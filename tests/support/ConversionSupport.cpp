@@ -37,7 +37,7 @@ void chooseBeside(Form1& form) {
 }
 
 void setParallel(int count) {
-    Settings::write(QStringLiteral("Parallel Conversions"), QString::number(count));
+    Settings::write(Settings::kParallelConversions, QString::number(count));
 }
 
 void clickStart(Form1& form) {
