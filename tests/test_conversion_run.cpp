@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTreeView>
 #include <QtTest>
 #include <algorithm>
 #include <map>
@@ -67,20 +66,18 @@ public:
 struct RunFixture {
     IsolatedConfig config;
     ScopedScriptedDialogs dialogs;
-    QTreeView view;
     FileListModel model;
-    FileList list{&view, &model};
+    FileList list{model};
     CountingBusy busy;
     RecordingDisplay display;
     OutputChoice choice;
-    ConversionRun run{list, busy, display, [this] { return choice; }};
+    ConversionRun run{busy, display, [this] { return choice; }};
 
     explicit RunFixture(int parallel) {
-        view.setModel(&model);
         Settings::write(Settings::kParallelConversions, QString::number(parallel));
     }
     void startAndWait() {
-        run.start();
+        run.start(list.rows());
         QTRY_VERIFY_WITH_TIMEOUT(!run.IsConverting(), 60000);
     }
     QStringList boxes() const {

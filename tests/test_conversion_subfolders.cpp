@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "common/FileList.h"
+#include "common/RowSelection.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/OutputPath.h"
 #include "listui/RowReordering.h"
@@ -262,7 +263,7 @@ void ConversionSubFoldersTest::conversions() {
     if (reorder) {
         // The file without a root goes to the top by keys, past rows with one; then a walked
         // row is dragged up past it with the mouse. Each keeps its own root on the way.
-        f->fileList().selectRow(rows);
+        f->rowSelection().selectRow(rows);
         f->ListView1->setFocus();
         QTRY_VERIFY(f->ListView1->hasFocus());
         for (int row = rows; row > 1; --row) {

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "common/FileList.h"
+#include "common/RowSelection.h"
 #include "conversion/ConversionRun.h"
 #include "listui/ListCommands.h"
 #include "paths/FolderListing.h"
@@ -166,7 +167,7 @@ void KeyboardTest::altArrowsMoveTheSelectedRow() {
     }
     QTest::keyClick(f->ListView1, static_cast<Qt::Key>(key), Qt::AltModifier);
     QCOMPARE(rows(f.form()), after);
-    QCOMPARE(f->fileList().selectedRow(), selectedAfter);
+    QCOMPARE(f->rowSelection().selectedRow(), selectedAfter);
     if (selectedAfter > 0) {
         // The focus goes with the row: the next Alt+arrow moves it on.
         QCOMPARE(f->ListView1->currentIndex().row(), selectedAfter - 1);
@@ -246,7 +247,7 @@ void KeyboardTest::contextMenuActs() {
     QVERIFY(action);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     QTRY_COMPARE(rows(f.form()), after);
-    QCOMPARE(f->fileList().selectedRow(), selectedAfter);
+    QCOMPARE(f->rowSelection().selectedRow(), selectedAfter);
     // The right button's press began no drag: moving over the rows afterwards moves nothing.
     for (int row = 1; row <= after.size(); ++row) {
         QTest::mouseMove(viewport(f.form()), pointOf(f.form(), row));
@@ -263,7 +264,7 @@ void KeyboardTest::deleteTwice() {
     QTest::keyClick(f->ListView1, Qt::Key_Delete);
     QTest::keyClick(f->ListView1, Qt::Key_Delete);
     QCOMPARE(rows(f.form()), abc("AD"));
-    QCOMPARE(f->fileList().selectedRow(), 2);
+    QCOMPARE(f->rowSelection().selectedRow(), 2);
     // At the end of the list the new last row takes over.
     QTest::keyClick(f->ListView1, Qt::Key_Delete);
     QTest::keyClick(f->ListView1, Qt::Key_Delete);

@@ -5,6 +5,7 @@
 
 #include "app/TextProgressBar.h"
 #include "common/MousePointer.h"
+#include "common/RowSelection.h"
 #include "listui/RowReordering.h"
 #include "support/FormFixture.h"
 #include "support/ListMouse.h"
@@ -97,7 +98,7 @@ void ListEditingTest::removeSelectedRow() {
     } else {
         if (clickedRow > 0) {
             click(f.form(), clickedRow);
-            QCOMPARE(f->fileList().selectedRow(), clickedRow);
+            QCOMPARE(f->rowSelection().selectedRow(), clickedRow);
         }
         QTest::keyClick(f->ListView1, static_cast<Qt::Key>(key),
                         Qt::KeyboardModifiers::fromInt(modifiers));
@@ -106,7 +107,8 @@ void ListEditingTest::removeSelectedRow() {
     if (after != before) {
         // The row that moved into the removed one's place is selected (the new last row when
         // the last one went), so Delete can go on.
-        QCOMPARE(f->fileList().selectedRow(), std::min(clickedRow, static_cast<int>(after.size())));
+        QCOMPARE(f->rowSelection().selectedRow(),
+                 std::min(clickedRow, static_cast<int>(after.size())));
     }
     QCOMPARE(f->mousePointer(), busy ? MousePointer::kHourglass : MousePointer::kDefault);
     QVERIFY(f.dialogs().boxes.isEmpty());

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "common/MousePointer.h"
+#include "common/RowSelection.h"
 #include "listui/RowReordering.h"
 #include "support/FormFixture.h"
 #include "support/ListMouse.h"
@@ -156,7 +157,7 @@ void RowReorderingTest::reorder() {
         moveHeld(f.form(), row);
     }
     QCOMPARE(rows(f.form()), after);
-    QCOMPARE(f->fileList().selectedRow(), selected);
+    QCOMPARE(f->rowSelection().selectedRow(), selected);
     release(f.form(), moves.last(), mouseButton);
     QVERIFY(!f->rowReordering().Dragging);
     QCOMPARE(rows(f.form()), after);
@@ -180,7 +181,7 @@ void RowReorderingTest::nothingAfterRelease() {
         QCOMPARE(f->mousePointer(), MousePointer::kDefault);
     }
     QCOMPARE(rows(f.form()), moved);
-    QCOMPARE(f->fileList().selectedRow(), 4);
+    QCOMPARE(f->rowSelection().selectedRow(), 4);
     QCOMPARE(listPointer(f.form()), Qt::ArrowCursor);
 }
 
@@ -194,7 +195,7 @@ void RowReorderingTest::worksUnderTheHourglass() {
     moveHeld(f.form(), 3);
     release(f.form(), 3);
     QCOMPARE(rows(f.form()), (QStringList{"B", "C", "A", "D", "E"}));
-    QCOMPARE(f->fileList().selectedRow(), 3);
+    QCOMPARE(f->rowSelection().selectedRow(), 3);
     QCOMPARE(f->mousePointer(), MousePointer::kHourglass);
 }
 
@@ -279,7 +280,7 @@ void RowReorderingTest::scrollByScreenHeight() {
     } else {
         QCOMPARE(f->fileList().rowText(row.target), before[row.dragged - 1]);
         QCOMPARE(f->fileList().rowText(row.dragged), before[row.target - 1]);
-        QCOMPARE(f->fileList().selectedRow(), row.target);
+        QCOMPARE(f->rowSelection().selectedRow(), row.target);
     }
     if (scrolls) {
         QVERIFY(fullyVisible(f.form(), row.revealed));
@@ -331,7 +332,7 @@ void RowReorderingTest::removedDraggedRowDragsNothing() {
     QCOMPARE(rows(f.form()), expected);
     // Delete selects the row that took the removed one's place; a press below the rows
     // selects none.
-    QCOMPARE(f->fileList().selectedRow(), how == QLatin1String("held") ? 3 : 0);
+    QCOMPARE(f->rowSelection().selectedRow(), how == QLatin1String("held") ? 3 : 0);
     QVERIFY(f.dialogs().boxes.isEmpty());
     // The next row click drags again.
     press(f.form(), 1);
@@ -346,7 +347,7 @@ void RowReorderingTest::draggedRowFollowsItsRow() {
     click(f.form(), 4);
     // The keyboard selects row 1 without a row click; Delete removes it, so "D" is now row 3.
     QTest::keyClick(f->ListView1, Qt::Key_Home);
-    QCOMPARE(f->fileList().selectedRow(), 1);
+    QCOMPARE(f->rowSelection().selectedRow(), 1);
     QTest::keyClick(f->ListView1, Qt::Key_Delete);
     QCOMPARE(rows(f.form()), (QStringList{"B", "C", "D", "E"}));
     QCOMPARE(f->rowReordering().DraggedRow.row(), 2);
@@ -354,7 +355,7 @@ void RowReorderingTest::draggedRowFollowsItsRow() {
     moveHeld(f.form(), 1);
     release(f.form(), 1);
     QCOMPARE(rows(f.form()), (QStringList{"D", "C", "B", "E"}));
-    QCOMPARE(f->fileList().selectedRow(), 1);
+    QCOMPARE(f->rowSelection().selectedRow(), 1);
 }
 
 void RowReorderingTest::dragPointer_data() {

@@ -21,6 +21,7 @@
 #include "app/DesktopRunNotifier.h"
 #include "app/FirstFocus.h"
 #include "app/FocusRing.h"
+#include "app/ListViewSelection.h"
 #include "app/OutputDestination.h"
 #include "app/SettingsWarning.h"
 #include "app/Skin.h"
@@ -90,8 +91,8 @@ Form1::Form1(QWidget* parent)
     setFont(arialBold(9));
     PaintSurface(this, Qt::white, Qt::black);
     buildControls();
-    conversionRun_ = std::make_unique<ConversionRun>(*fileList_, *this, *ProgressBar1,
-                                                     [this] { return outputChoice(); });
+    conversionRun_ =
+        std::make_unique<ConversionRun>(*this, *ProgressBar1, [this] { return outputChoice(); });
     intakeQueue_ = std::make_unique<IntakeQueue>(*fileList_, *this);
     connectHandlers();
     connectRunNotices();
@@ -167,8 +168,9 @@ void Form1::buildList() {
     ListView1->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
-    fileList_ = std::make_unique<FileList>(ListView1, listModel_);
-    rowReordering_ = std::make_unique<RowReordering>(*fileList_);
+    fileList_ = std::make_unique<FileList>(*listModel_);
+    rowSelection_ = std::make_unique<ListViewSelection>(*ListView1);
+    rowReordering_ = std::make_unique<RowReordering>(*fileList_, *rowSelection_, *ListView1);
 }
 
 void Form1::buildProgressBar() {
@@ -244,8 +246,9 @@ void Form1::connectHandlers() {
         // Where the missing folder is put right.
         (Text1->isEnabled() ? static_cast<QWidget*>(Text1) : Option1)->setFocus();
     });
-    listCommands_ = std::make_unique<ListCommands>(*fileList_, *this, *rowReordering_,
-                                                   QKeySequence::mnemonic(PushButton4->text()));
+    listCommands_ =
+        std::make_unique<ListCommands>(*fileList_, *rowSelection_, *this, *rowReordering_,
+                                       *ListView1, QKeySequence::mnemonic(PushButton4->text()));
     WindowShortcuts::Install(*this);
     new AccessibleControls(*this);
     connect(ListView1, &QAbstractItemView::pressed, this,
@@ -393,7 +396,7 @@ void Form1::PushButton2_Click() {
         startClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
         return;
     }
-    conversionRun_->PushButton2_Click();
+    conversionRun_->PushButton2_Click(fileList_->rows());
     if (!converting && conversionRun_->IsConverting()) {
         startClick_ = click;
     }
@@ -436,12 +439,15 @@ void Form1::ListView1_OLEDragDrop(QDropEvent* event) {
     TakeFileDrop(*intakeQueue_, event);
 }
 void Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers shift) {
-    ListEditing::ListView1_KeyDown(*fileList_, *this, key, shift);
+    ListEditing::ListView1_KeyDown(*fileList_, *rowSelection_, *this, key, shift);
 }
 void Form1::ListView1_DblClick() {
-    ListEditing::ListView1_DblClick(*fileList_, *this);
+    ListEditing::ListView1_DblClick(*fileList_, *rowSelection_, *this);
 }
 void Form1::ListView1_ItemClick(const QModelIndex&) {
+    // Holding the button on a row and moving belongs to the reordering, never to a drag of the
+    // row out of the list. Dropping files onto the list is a separate switch and stays on.
+    ListView1->setDragEnabled(false);
     rowReordering_->ListView1_ItemClick();
 }
 void Form1::ListView1_MouseDown(QMouseEvent*) {

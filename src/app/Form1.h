@@ -29,6 +29,7 @@ class ConversionRun;
 class IntakeQueue;
 class ListCommands;
 class RowReordering;
+class RowSelection;
 class RunNotifier;
 class TextProgressBar;
 
@@ -68,6 +69,8 @@ public:
 
     FileList& fileList() const { return *fileList_; }
     FileListModel* listModel() const { return listModel_; }
+    // Which row of the list is selected, and where the rows are shown.
+    RowSelection& rowSelection() const { return *rowSelection_; }
     // The state of dragging rows into a new order.
     RowReordering& rowReordering() const { return *rowReordering_; }
 
@@ -151,6 +154,7 @@ private:
 
     FileListModel* listModel_;
     std::unique_ptr<FileList> fileList_;
+    std::unique_ptr<RowSelection> rowSelection_;
     std::unique_ptr<RowReordering> rowReordering_;
     std::unique_ptr<ConversionRun> conversionRun_;
     std::unique_ptr<IntakeQueue> intakeQueue_;

@@ -6,15 +6,15 @@
 
 #include "common/FileRow.h"
 
-class QTreeView;
 class FileListModel;
 
 // The file list's operations. Rows are numbered from 1; each holds the full path of a source
 // file and the folder it was found under, and the rows themselves are the only record of the
-// work to be done.
+// work to be done. The list is data only: the window shows it, and which row is selected is
+// the window's (RowSelection).
 class FileList {
 public:
-    FileList(QTreeView* view, FileListModel* model);
+    explicit FileList(FileListModel& model);
 
     // A file added on its own has no root.
     void AppendFileRow(const QString& path, const QString& root = QString());
@@ -26,19 +26,16 @@ public:
     void setRowText(int row, const QString& text);
     // The whole row: its path and its root.
     FileRow fileRow(int row) const;
+    // Every row, first to last: what a run converts.
+    const QList<FileRow>& rows() const;
     // Exchanges two rows, each path with its root.
     void swapRows(int first, int second);
-    // The number of the selected row, 0 when none is selected.
-    int selectedRow() const;
-    void removeSelectedRow();
-    // Makes the row the selected and current one, scrolled into view; 0 clears the selection.
-    void selectRow(int row);
+    // Removes the row; the rows behind it move up by one. Nothing for a row that is not there.
+    void removeRow(int row);
     void clear();
 
-    QTreeView* view() const { return view_; }
-    FileListModel* model() const { return model_; }
+    FileListModel& model() const { return model_; }
 
 private:
-    QTreeView* view_;
-    FileListModel* model_;
+    FileListModel& model_;
 };

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/BusyState.h"
-#include "common/FileList.h"
 #include "conversion/Converter.h"
 #include "conversion/ConverterVerdict.h"
 #include "conversion/LongWaitNotice.h"
@@ -49,13 +48,9 @@ struct ConversionRun::RunningFile {
     QFutureWatcher<void> finishing;
 };
 
-ConversionRun::ConversionRun(FileList& list, BusyState& busy, ProgressDisplay& progress,
+ConversionRun::ConversionRun(BusyState& busy, ProgressDisplay& progress,
                              std::function<OutputChoice()> outputChoice, QObject* parent)
-    : QObject(parent),
-      list_(list),
-      busy_(busy),
-      progress_(progress),
-      outputChoice_(std::move(outputChoice)) {
+    : QObject(parent), busy_(busy), progress_(progress), outputChoice_(std::move(outputChoice)) {
     connect(&pollTimer_, &QTimer::timeout, this, &ConversionRun::poll);
     graceTimer_.setSingleShot(true);
     connect(&graceTimer_, &QTimer::timeout, this, [this] {
@@ -73,29 +68,29 @@ void ConversionRun::setPollInterval(int milliseconds) {
     pollMilliseconds = milliseconds;
 }
 
-void ConversionRun::PushButton2_Click() {
+void ConversionRun::PushButton2_Click(const QList<FileRow>& rows) {
     if (phase_ == Phase::Idle) {
-        start();
+        start(rows);
     } else if (phase_ == Phase::Converting) {
         stop();
     }
 }
 
-void ConversionRun::start() {
+void ConversionRun::start(const QList<FileRow>& rows) {
     if (phase_ != Phase::Idle) {
         return;
     }
     phase_ = Phase::Checking;
-    if (refused()) {
+    if (refused(rows)) {
         phase_ = Phase::Idle;
         return;
     }
     phase_ = Phase::Converting;
-    rows_.clear();
+    rows_ = rows;
     QStringList sources;
-    for (int row = 1; row <= list_.rowCount(); ++row) {
-        rows_ << list_.fileRow(row);
-        sources << rows_.back().path;
+    sources.reserve(rows_.size());
+    for (const FileRow& row : rows_) {
+        sources << row.path;
     }
     claims_ = std::make_unique<ResultClaims>(sources);
     report_ = RunReport();
@@ -110,10 +105,10 @@ void ConversionRun::start() {
     startMore();
 }
 
-bool ConversionRun::refused() {
+bool ConversionRun::refused(const QList<FileRow>& rows) {
     const ErrorTrap trap = runTrap();
     bool empty = false;
-    trap(100, [&] { empty = list_.rowCount() == 0; });
+    trap(100, [&] { empty = rows.isEmpty(); });
     if (empty) {
         trap(102, [] { MsgBox(QStringLiteral("No files added.")); });
         return true;

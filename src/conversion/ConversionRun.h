@@ -14,7 +14,6 @@
 #include "conversion/RunReport.h"
 
 class BusyState;
-class FileList;
 class ProgressDisplay;
 class ResultClaims;
 
@@ -27,17 +26,17 @@ class ConversionRun final : public QObject {
     Q_OBJECT
 public:
     // The output choice is read afresh for each file as it starts.
-    ConversionRun(FileList& list, BusyState& busy, ProgressDisplay& progress,
+    ConversionRun(BusyState& busy, ProgressDisplay& progress,
                   std::function<OutputChoice()> outputChoice, QObject* parent = nullptr);
     // Ends the converters still running and removes their unfinished results.
     ~ConversionRun() override;
 
-    // The button: starts a run, or stops the one under way.
-    void PushButton2_Click();
-    // Refuses (with a box) an empty list, a choice of neither place for the results, a missing
-    // folder or a missing converter; otherwise starts converting. Does nothing while a run is under
-    // way.
-    void start();
+    // The button: starts a run of the rows, or stops the one under way.
+    void PushButton2_Click(const QList<FileRow>& rows);
+    // Refuses (with a box) no rows, a choice of neither place for the results, a missing folder
+    // or a missing converter; otherwise starts converting the rows, first to last. Does nothing
+    // while a run is under way.
+    void start(const QList<FileRow>& rows);
     // Starts no further file, stops the running converters and ends with the usual box, which
     // says how many files were converted.
     void stop();
@@ -66,7 +65,7 @@ private:
     enum class Phase { Idle, Checking, Converting, Stopping, Done };
     struct RunningFile;
 
-    bool refused();
+    bool refused(const QList<FileRow>& rows);
     void startMore();
     // Shows the file's progress and starts its converter, or lists why it cannot start.
     void startFile(int index);
@@ -82,14 +81,13 @@ private:
     void finish();
     void stopConverters();
 
-    FileList& list_;
     BusyState& busy_;
     ProgressDisplay& progress_;
     std::function<OutputChoice()> outputChoice_;
 
     Phase phase_ = Phase::Idle;
     QString converter_;
-    QList<FileRow> rows_;    // the list as it was at the start
+    QList<FileRow> rows_;    // the rows as they were at the start
     ResultFolders folders_;  // the sub-folders this run made
     int parallel_ = 1;
     int next_ = 0;

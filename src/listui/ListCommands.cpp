@@ -1,11 +1,12 @@
 #include "listui/ListCommands.h"
 
+#include <QAbstractScrollArea>
 #include <QMenu>
 #include <QShortcut>
-#include <QTreeView>
 
 #include "common/BusyState.h"
 #include "common/FileList.h"
+#include "common/RowSelection.h"
 #include "listui/ListEditing.h"
 #include "listui/RowReordering.h"
 
@@ -19,14 +20,17 @@ QString entryText(const QString& caption, const QKeySequence& key) {
 
 }  // namespace
 
-ListCommands::ListCommands(FileList& list, BusyState& busy, RowReordering& reordering,
+ListCommands::ListCommands(FileList& list, RowSelection& selection, BusyState& busy,
+                           RowReordering& reordering, QAbstractScrollArea& listWidget,
                            const QKeySequence& clearListKey, QObject* parent)
     : QObject(parent),
       list_(list),
+      selection_(selection),
       busy_(busy),
       reordering_(reordering),
+      listWidget_(listWidget),
       clearListKey_(clearListKey) {
-    QTreeView* view = list_.view();
+    QAbstractScrollArea* view = &listWidget_;
     const auto listShortcut = [view](const QKeySequence& key) {
         return new QShortcut(key, view, nullptr, nullptr, Qt::WidgetShortcut);
     };
@@ -43,10 +47,7 @@ ListCommands::ListCommands(FileList& list, BusyState& busy, RowReordering& reord
 }
 
 void ListCommands::popupAtCurrentRow() {
-    QTreeView* view = list_.view();
-    const int selected = list_.selectedRow();
-    const QRect row =
-        selected > 0 ? view->visualRect(view->model()->index(selected - 1, 0)) : QRect();
+    const QRect row = selection_.rowRect(selection_.selectedRow());
     popup(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
 }
 
@@ -57,8 +58,7 @@ void ListCommands::popup(const QPoint& position) {
     // The right button's release goes to the menu, never to the list: the drag that its press
     // began ends here.
     reordering_.ListView1_MouseUp();
-    QTreeView* view = list_.view();
-    auto* menu = new QMenu(view);
+    auto* menu = new QMenu(&listWidget_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool busy = busy_.isBusy();
     QAction* up = menu->addAction(entryText(QStringLiteral("Move Up"), kMoveUpKey), this,
@@ -69,13 +69,13 @@ void ListCommands::popup(const QPoint& position) {
     down->setEnabled(reordering_.canMoveSelectedRow(1));
     QAction* remove =
         menu->addAction(entryText(QStringLiteral("Remove"), QKeySequence(Qt::Key_Delete)), this,
-                        [this] { ListEditing::RemoveSelectedRow(list_, busy_); });
-    remove->setEnabled(!busy && list_.selectedRow() > 0);
+                        [this] { ListEditing::RemoveSelectedRow(list_, selection_, busy_); });
+    remove->setEnabled(!busy && selection_.selectedRow() > 0);
     menu->addSeparator();
     QAction* clear = menu->addAction(entryText(QStringLiteral("Clear List"), clearListKey_), this,
                                      [this] { ListEditing::PushButton4_Click(list_, busy_); });
     clear->setEnabled(!busy && list_.rowCount() > 0);
     menu_ = menu;
     // Not exec(): the window goes on handling its events (a run's progress) while it is open.
-    menu->popup(view->viewport()->mapToGlobal(position));
+    menu->popup(listWidget_.viewport()->mapToGlobal(position));
 }

@@ -7,9 +7,10 @@
 
 class BusyState;
 class FileList;
-
+class QAbstractScrollArea;
 class QPoint;
 class RowReordering;
+class RowSelection;
 
 // The list's commands for keyboard users: Alt+Up and Alt+Down move the selected row, and a
 // context menu (right button, the Menu key, Shift+F10) offers "Move Up", "Move Down", "Remove"
@@ -18,8 +19,10 @@ class RowReordering;
 class ListCommands final : public QObject {
     Q_OBJECT
 public:
-    // clearListKey: the key of the "Clear List" button, shown beside the menu's entry.
-    ListCommands(FileList& list, BusyState& busy, RowReordering& reordering,
+    // listWidget: the list's widget, which takes the keys and owns the menu. clearListKey: the
+    // key of the "Clear List" button, shown beside the menu's entry.
+    ListCommands(FileList& list, RowSelection& selection, BusyState& busy,
+                 RowReordering& reordering, QAbstractScrollArea& listWidget,
                  const QKeySequence& clearListKey, QObject* parent = nullptr);
 
     static constexpr QKeyCombination kMoveUpKey{Qt::AltModifier, Qt::Key_Up};
@@ -34,8 +37,10 @@ private:
     void popupAtCurrentRow();
 
     FileList& list_;
+    RowSelection& selection_;
     BusyState& busy_;
     RowReordering& reordering_;
+    QAbstractScrollArea& listWidget_;
     QKeySequence clearListKey_;
     QPointer<QMenu> menu_;
 };

@@ -4,18 +4,20 @@
 
 #include "common/BusyState.h"
 #include "common/FileList.h"
+#include "common/RowSelection.h"
 #include "shell/ErrorTrap.h"
 
 namespace ListEditing {
 
-void ListView1_KeyDown(FileList& list, const BusyState& busy, int key, Qt::KeyboardModifiers) {
+void ListView1_KeyDown(FileList& list, RowSelection& selection, const BusyState& busy, int key,
+                       Qt::KeyboardModifiers) {
     if (key == Qt::Key_Delete) {
-        RemoveSelectedRow(list, busy);
+        RemoveSelectedRow(list, selection, busy);
     }
 }
 
-void ListView1_DblClick(FileList& list, const BusyState& busy) {
-    RemoveSelectedRow(list, busy);
+void ListView1_DblClick(FileList& list, RowSelection& selection, const BusyState& busy) {
+    RemoveSelectedRow(list, selection, busy);
 }
 
 void PushButton4_Click(FileList& list, const BusyState& busy) {
@@ -28,18 +30,18 @@ void PushButton4_Click(FileList& list, const BusyState& busy) {
     trap(102, [&] { list.clear(); });
 }
 
-void RemoveSelectedRow(FileList& list, const BusyState& busy) {
+void RemoveSelectedRow(FileList& list, RowSelection& selection, const BusyState& busy) {
     if (busy.isBusy()) {
         return;
     }
-    const int removed = list.selectedRow();
+    const int removed = selection.selectedRow();
     if (list.rowCount() == 0 || removed == 0) {
         return;
     }
-    list.removeSelectedRow();
+    list.removeRow(removed);
     // The row that moved into the removed one's place (or the new last row) is selected and
     // current, so Delete can go on down the list.
-    list.selectRow(std::min(removed, list.rowCount()));
+    selection.selectRow(std::min(removed, list.rowCount()));
 }
 
 }  // namespace ListEditing

@@ -4,6 +4,7 @@
 
 class BusyState;
 class FileList;
+class RowSelection;
 
 // Taking files out of the list: the selected row by the Delete key or a double-click, every row
 // by "Clear List". None of them acts while the program is busy (the hourglass shows), and none asks
@@ -12,13 +13,14 @@ class FileList;
 namespace ListEditing {
 
 // The Delete key removes the selected row, with any modifier; every other key does nothing.
-void ListView1_KeyDown(FileList& list, const BusyState& busy, int key, Qt::KeyboardModifiers shift);
-void ListView1_DblClick(FileList& list, const BusyState& busy);
+void ListView1_KeyDown(FileList& list, RowSelection& selection, const BusyState& busy, int key,
+                       Qt::KeyboardModifiers shift);
+void ListView1_DblClick(FileList& list, RowSelection& selection, const BusyState& busy);
 // "Clear List", under the standard error trap.
 void PushButton4_Click(FileList& list, const BusyState& busy);
 
 // Removes the selected row unless the window is busy, the list is empty or no row is selected.
 // The row that takes its place becomes the selected one.
-void RemoveSelectedRow(FileList& list, const BusyState& busy);
+void RemoveSelectedRow(FileList& list, RowSelection& selection, const BusyState& busy);
 
 }  // namespace ListEditing

@@ -5,6 +5,8 @@
 #include <functional>
 
 class FileList;
+class QWidget;
+class RowSelection;
 
 // Putting the list in another order with the mouse, which is the order of conversion. After a
 // row click, holding a button in the list and moving over other rows carries the clicked file
@@ -14,7 +16,8 @@ class FileList;
 // screen. Nothing here looks at the hourglass, so the order can change during a walk or a run.
 class RowReordering {
 public:
-    explicit RowReordering(FileList& list);
+    // pointerOwner: the list's widget, which shows the drag pointer.
+    RowReordering(FileList& list, RowSelection& selection, QWidget& pointerOwner);
 
     // Screen heights (global logical pixels) above and below which a movement scrolls. They
     // belong to the screen, not to where the window or the list lies.
@@ -30,7 +33,7 @@ public:
     // Where the pointer is on the screen; QCursor::pos() unless a test replaces it.
     std::function<QPoint()> screenCursorPosition;
 
-    // Row click: the drag pointer, the list's own outgoing drag off, the selected row dragged.
+    // Row click: the drag pointer, the selected row dragged.
     void ListView1_ItemClick();
     void ListView1_MouseDown();
     // A movement at a position in the list's viewport.
@@ -45,11 +48,10 @@ public:
     bool canMoveSelectedRow(int step) const;
 
 private:
-    // The shown row at a point of the list's viewport; invalid when the point is on none.
-    QModelIndex rowAt(const QPoint& position) const;
     void showDragPointer();
-    void selectRowWithoutScrolling(const QModelIndex& row);
     void scrollNearScreenEdges(int row);
 
     FileList& list_;
+    RowSelection& selection_;
+    QWidget& pointerOwner_;
 };
