@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QtConcurrent>
 #include <cstdio>
@@ -22,6 +24,13 @@ int refuse(QString message) {
     message.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     std::fputs(qPrintable(QStringLiteral("tonvale: ") + message + QLatin1Char('\n')), stderr);
     return kUsageError;
+}
+
+// True when whatever started the program ignores HUP (nohup): the batch is to outlive its
+// terminal.
+bool hangUpIgnored() {
+    struct sigaction current {};
+    return ::sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -51,9 +60,13 @@ int run(int argc, char* argv[]) {
     ConsoleBatch batch(options);
     QObject::connect(&batch, &ConsoleBatch::ended, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);
+    const bool keepOnHangUp = hangUpIgnored();
     if (TerminationRequests* requests = TerminationRequests::install(&app)) {
         QObject::connect(requests, &TerminationRequests::requested, &batch,
                          &ConsoleBatch::interrupt);
+    }
+    if (keepOnHangUp) {
+        ::signal(SIGHUP, SIG_IGN);
     }
     batch.start();
     return QCoreApplication::exec();
