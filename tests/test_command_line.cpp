@@ -1,5 +1,9 @@
 // "tonvale --convert": the real program run as a process, without any display.
+#include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +119,7 @@ private slots:
     void exitStatus_data();
     void exitStatus();
     void quietPrintsOnlyWhatWentWrong();
+    void aTerminalHoldsOneRewrittenLine();
     void folderWalkGivesTheWindowsRows();
     void interrupted_data();
     void interrupted();
@@ -234,6 +239,39 @@ void CommandLineTest::quietPrintsOnlyWhatWentWrong() {
                                    broken + QStringLiteral(": ")),
              qPrintable(failed.err));
     QVERIFY(failed.err.endsWith(QStringLiteral("\n1 of 2 files converted.\n")));
+}
+
+// On a terminal the progress is one line, rewritten for each file the run takes up and cleared
+// before the summary.
+void CommandLineTest::aTerminalHoldsOneRewrittenLine() {
+    QTemporaryDir work;
+    const QString a = makeWav(work.path(), QStringLiteral("a.wav"));
+    const QString b = makeWav(work.path(), QStringLiteral("b.wav"));
+    int terminal = -1;
+    int side = -1;
+    QCOMPARE(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(side, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(side, TCSANOW, &raw);
+    CommandLineRun run(work.path());
+    run.process().setChildProcessModifier([side] { ::dup2(side, STDERR_FILENO); });
+    const Ran ran = run.run({QStringLiteral("--convert"), QStringLiteral("-j1"), a, b});
+    ::close(side);
+    QByteArray shown;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(terminal, buffer, sizeof buffer)) > 0) {
+        shown.append(buffer, got);
+    }
+    ::close(terminal);
+    QCOMPARE(ran.status, 0);
+    QCOMPARE(ran.out, (QStringList{aifOf(a), aifOf(b)}));
+    QCOMPARE(shown, QByteArray("\r[1/2] Processing: a.wav\x1b[K"
+                               "\r[2/2] Processing: b.wav\x1b[K"
+                               "\r\x1b[K"
+                               "Done.\n"
+                               "2 of 2 files converted.\n"));
 }
 
 // A folder given is walked as the window walks it with "Add All WAV File(s) In Folder": the
