@@ -11,9 +11,9 @@
 
 int main(int argc, char* argv[]) {
     // Decided before any toolkit starts: the command line needs no display.
-    if (CommandLine::wanted(argc, argv)) {
+    if (CommandLine::Requested(argc, argv)) {
         Startup::restoreChildSignal();
-        return CommandLine::run(argc, argv);
+        return CommandLine::Run(argc, argv);
     }
     if (!Startup::displayAvailable()) {
         return Startup::reportNoDisplay();

@@ -62,9 +62,9 @@ void IntakeListingTest::unreadableFolderIsToldFromAnEmptyOne() {
     if (!user.active()) {
         QSKIP("cannot check files as an unprivileged user here");
     }
-    const FileListing shut = ListFolderFiles(tree.root() + QStringLiteral("/shut"), "*.*");
-    const FileListing empty = ListFolderFiles(tree.root() + QStringLiteral("/empty"), "*.*");
-    const FileListing missing = ListFolderFiles(tree.root() + QStringLiteral("/missing"), "*.*");
+    const FileListing shut = ReadFileListing(tree.root() + QStringLiteral("/shut"), "*.*");
+    const FileListing empty = ReadFileListing(tree.root() + QStringLiteral("/empty"), "*.*");
+    const FileListing missing = ReadFileListing(tree.root() + QStringLiteral("/missing"), "*.*");
     QVERIFY(shut.names.isEmpty());
     QCOMPARE(shut.error, EACCES);
     QCOMPARE(empty.error, 0);
@@ -116,7 +116,7 @@ void IntakeListingTest::namesInTheOrderShown() {
         QCOMPARE(::mkdir((tree.nativeRoot() + "/folders/" + name).constData(), 0755), 0);
     }
     const FileListing files =
-        ListFolderFiles(tree.root() + QStringLiteral("/files"), QStringLiteral("*.*"));
+        ReadFileListing(tree.root() + QStringLiteral("/files"), QStringLiteral("*.*"));
     QCOMPARE(files.names, shown);
     QCOMPARE(files.undecodable.size(), undecodable);
 

@@ -20,7 +20,7 @@ namespace CommandLine {
 namespace {
 
 // A refusal before anything started: one line, and the usage error's status.
-int refuse(QString message) {
+int Refuse(QString message) {
     message.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     std::fputs(qPrintable(QStringLiteral("tonvale: ") + message + QLatin1Char('\n')), stderr);
     return kUsageError;
@@ -28,19 +28,19 @@ int refuse(QString message) {
 
 // True when whatever started the program ignores HUP (nohup): the batch is to outlive its
 // terminal.
-bool hangUpIgnored() {
+bool HangUpIgnored() {
     struct sigaction current {};
     return ::sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 }  // namespace
 
-int run(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
     // No display is needed, nor any part of the toolkit's windows.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tonvale"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TONVALE_VERSION));
-    const std::variant<Options, int> parsed = parse(app);
+    const std::variant<Options, int> parsed = ParseOptions(app);
     if (const int* status = std::get_if<int>(&parsed)) {
         return *status;
     }
@@ -48,11 +48,11 @@ int run(int argc, char* argv[]) {
     installDialogs(std::make_unique<ConsoleDialogs>(options.quiet));
 
     if (!options.outputFolder.isEmpty() && !IsFolder(options.outputFolder).value_or(false)) {
-        return refuse(
+        return Refuse(
             QStringLiteral("the output folder %1 does not exist.").arg(options.outputFolder));
     }
     if (Converter::Find().isEmpty()) {
-        return refuse(Converter::missingMessage());
+        return Refuse(Converter::missingMessage());
     }
     // Hidden results left by a run of a program that was killed or crashed.
     (void)QtConcurrent::run(ResultJournal::clearAbandoned);
@@ -60,7 +60,7 @@ int run(int argc, char* argv[]) {
     ConsoleBatch batch(options);
     QObject::connect(&batch, &ConsoleBatch::ended, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);
-    const bool keepOnHangUp = hangUpIgnored();
+    const bool keepOnHangUp = HangUpIgnored();
     if (TerminationRequests* requests = TerminationRequests::install(&app)) {
         QObject::connect(requests, &TerminationRequests::requested, &batch,
                          &ConsoleBatch::interrupt);

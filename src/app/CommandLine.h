@@ -6,6 +6,6 @@
 namespace CommandLine {
 
 // Runs the command line to its end; the program's exit status.
-int run(int argc, char* argv[]);
+int Run(int argc, char* argv[]);
 
 }  // namespace CommandLine

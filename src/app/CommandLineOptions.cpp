@@ -12,7 +12,7 @@ namespace CommandLine {
 
 namespace {
 
-int usageError(const QString& message) {
+int UsageError(const QString& message) {
     std::fputs(qPrintable(QStringLiteral("tonvale: %1 (See \"tonvale --help\".)\n").arg(message)),
                stderr);
     return kUsageError;
@@ -20,7 +20,7 @@ int usageError(const QString& message) {
 
 }  // namespace
 
-bool wanted(int argc, char* argv[]) {
+bool Requested(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--") == 0) {
@@ -35,7 +35,7 @@ bool wanted(int argc, char* argv[]) {
     return false;
 }
 
-std::variant<Options, int> parse(const QCoreApplication& app) {
+std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Converts WAV files into AIFF files (\".aif\") with sox, without a window.\n"
@@ -78,7 +78,7 @@ std::variant<Options, int> parse(const QCoreApplication& app) {
                                  QStringLiteral("PATH..."));
 
     if (!parser.parse(app.arguments())) {
-        return usageError(parser.errorText());
+        return UsageError(parser.errorText());
     }
     if (parser.isSet(help)) {
         parser.showHelp(0);
@@ -87,24 +87,24 @@ std::variant<Options, int> parse(const QCoreApplication& app) {
         parser.showVersion();
     }
     if (!parser.isSet(convert)) {
-        return usageError(QStringLiteral("--convert is needed to convert without the window."));
+        return UsageError(QStringLiteral("--convert is needed to convert without the window."));
     }
     Options options;
     options.keepSubFolders = parser.isSet(keepSubFolders);
     options.quiet = parser.isSet(quiet);
     options.extension = parser.value(extension);
     if (options.extension.isEmpty()) {
-        return usageError(QStringLiteral("--extension needs an extension, or \"*\"."));
+        return UsageError(QStringLiteral("--extension needs an extension, or \"*\"."));
     }
     if (parser.isSet(outputFolder) && parser.isSet(besideSource)) {
-        return usageError(
+        return UsageError(
             QStringLiteral("--output-folder and --beside-source cannot be used together."));
     }
     const QDir current = QDir::current();
     if (parser.isSet(outputFolder)) {
         const QString folder = parser.value(outputFolder);
         if (folder.isEmpty()) {
-            return usageError(QStringLiteral("--output-folder needs a folder."));
+            return UsageError(QStringLiteral("--output-folder needs a folder."));
         }
         options.outputFolder = QDir::cleanPath(current.absoluteFilePath(folder));
     }
@@ -112,7 +112,7 @@ std::variant<Options, int> parse(const QCoreApplication& app) {
         bool isNumber = false;
         options.jobs = parser.value(jobs).toInt(&isNumber);
         if (!isNumber || options.jobs < 1 || options.jobs > Converter::kMostParallelConversions) {
-            return usageError(QStringLiteral("--jobs needs a number from 1 to %1.")
+            return UsageError(QStringLiteral("--jobs needs a number from 1 to %1.")
                                   .arg(Converter::kMostParallelConversions));
         }
     }
@@ -122,7 +122,7 @@ std::variant<Options, int> parse(const QCoreApplication& app) {
         }
     }
     if (options.paths.isEmpty()) {
-        return usageError(QStringLiteral("no files or folders to convert were given."));
+        return UsageError(QStringLiteral("no files or folders to convert were given."));
     }
     return options;
 }

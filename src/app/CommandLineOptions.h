@@ -23,10 +23,10 @@ inline constexpr int kUsageError = 2;
 
 // True when the arguments ask for the command line instead of the window: --convert, or
 // --help or --version, among the options (before a "--").
-bool wanted(int argc, char* argv[]);
+bool Requested(int argc, char* argv[]);
 
 // The options of the application's arguments; or, when the program is to end at once (help,
 // version, a usage error, with its one line printed), its exit status.
-std::variant<Options, int> parse(const QCoreApplication& app);
+std::variant<Options, int> ParseOptions(const QCoreApplication& app);
 
 }  // namespace CommandLine

@@ -7,23 +7,23 @@
 
 namespace {
 
-void say(const QString& line) {
+void Say(const QString& line) {
     std::fputs(qPrintable(QStringLiteral("tonvale: ") + line + QLatin1Char('\n')), stderr);
 }
 
 // What the walk could not take, every entry on its own line: a terminal scrolls.
-void tellLeftOut(const QStringList& notAdded, const SkippedItems& skipped) {
+void TellLeftOut(const QStringList& notAdded, const SkippedItems& skipped) {
     for (const QString& entry : notAdded) {
-        say(QStringLiteral("skipped %1").arg(ShownPath(entry)));
+        Say(QStringLiteral("skipped %1").arg(ShownPath(entry)));
     }
     for (const QString& folder : skipped.unreadableFolders) {
-        say(QStringLiteral("folder could not be read: %1").arg(ShownPath(folder)));
+        Say(QStringLiteral("folder could not be read: %1").arg(ShownPath(folder)));
     }
-    for (const QString& name : skipped.leftOutNames) {
-        say(QStringLiteral("left out, as its name cannot be used: %1").arg(ShownPath(name)));
+    for (const QString& name : skipped.unusablePaths) {
+        Say(QStringLiteral("left out, as its name cannot be used: %1").arg(ShownPath(name)));
     }
     for (const QString& path : skipped.failedPaths) {
-        say(QStringLiteral("could not be examined: %1").arg(ShownPath(path)));
+        Say(QStringLiteral("could not be examined: %1").arg(ShownPath(path)));
     }
 }
 
@@ -58,7 +58,7 @@ void ConsoleBatch::start() {
     walking_ = true;
     connect(&queue_, &IntakeQueue::idle, this, &ConsoleBatch::walked, Qt::SingleShotConnection);
     // "*" asks for every file, as the window's question does.
-    QueueDroppedPaths(queue_, options_.paths, tellLeftOut,
+    QueueDroppedPaths(queue_, options_.paths, TellLeftOut,
                       QStringLiteral("*.") + options_.extension);
 }
 
@@ -75,13 +75,13 @@ void ConsoleBatch::interrupt() {
 void ConsoleBatch::walked() {
     walking_ = false;
     if (interrupted_) {
-        say(QStringLiteral("stopped before any file was converted."));
+        Say(QStringLiteral("stopped before any file was converted."));
         end(kInterrupted);
         return;
     }
     const QList<FileRow> rows = list_.rows();
     if (rows.isEmpty()) {
-        say(options_.paths.size() == 1
+        Say(options_.paths.size() == 1
                 ? QStringLiteral("no files to convert were found in %1.").arg(options_.paths[0])
                 : QStringLiteral("no files to convert were found."));
         end(CommandLine::kUsageError);

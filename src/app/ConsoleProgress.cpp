@@ -7,7 +7,7 @@
 
 namespace {
 
-void write(std::FILE* stream, const QString& text) {
+void Write(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
 }
@@ -52,12 +52,12 @@ void ConsoleProgress::fileDone(int /*number*/, int total, const QString& source,
     if (!result.isEmpty()) {
         ++converted_;
         // Written at once: a script reading them may act on each while the run goes on.
-        write(results_, result + QLatin1Char('\n'));
+        Write(results_, result + QLatin1Char('\n'));
     }
     if (quiet_ || terminal_) {
         return;
     }
-    write(messages_, counter(doneCount_, total) +
+    Write(messages_, counter(doneCount_, total) +
                          (result.isEmpty() ? QStringLiteral("Not converted: ")
                                            : QStringLiteral("Converted: ")) +
                          FileNameOfPath(source) + QLatin1Char('\n'));
@@ -73,13 +73,13 @@ void ConsoleProgress::rewriteLine(const QString& text) {
         shown.truncate(size.ws_col - 1);
     }
     // Back to the line's start, the text, and the rest of a longer earlier text erased.
-    write(messages_, QStringLiteral("\r") + shown + QStringLiteral("\x1b[K"));
+    Write(messages_, QStringLiteral("\r") + shown + QStringLiteral("\x1b[K"));
     lineOpen_ = true;
 }
 
 void ConsoleProgress::endLine() {
     if (lineOpen_) {
-        write(messages_, QStringLiteral("\r\x1b[K"));
+        Write(messages_, QStringLiteral("\r\x1b[K"));
         lineOpen_ = false;
     }
 }

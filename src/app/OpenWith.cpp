@@ -13,7 +13,7 @@ namespace OpenWith {
 namespace {
 
 QString skippedMessage(const QStringList& notAdded) {
-    return QStringLiteral("These were not added to the list:\r\n") + ListCutShort(notAdded);
+    return QStringLiteral("These were not added to the list:\r\n") + LinesForBox(notAdded);
 }
 
 }  // namespace

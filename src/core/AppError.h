@@ -9,9 +9,6 @@ class AppError : public std::runtime_error {
 public:
     explicit AppError(const QString& description);
     QString description() const { return QString::fromUtf8(what()); }
-
-    // The description of the current errno, e.g. "Permission denied".
-    static AppError fromErrno(int errorNumber);
 };
 
 // The system's own message for an errno value, e.g. "Permission denied".

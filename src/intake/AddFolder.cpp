@@ -98,7 +98,7 @@ bool TakeEntry(const QString& entry, Walk& walk) {
 // folder, and so out of what the user chose: neither is entered.
 bool TakeSubFolder(const QString& entry, const SubFolder& sub, Walk& walk) {
     if (sub.name.size() >= kPathLimit || HasUnsafeCharacters(sub.name)) {
-        walk.skipped.leftOutNames.append(entry + ShownPath(sub.name));
+        walk.skipped.unusablePaths.append(entry + ShownPath(sub.name));
         return false;
     }
     if (walk.enclosing.count(sub.identity) != 0) {
@@ -163,7 +163,7 @@ void WalkLevel(QStringList& folderList, bool recurse, Walk& walk) {
 // itself when it could not be read to its end (once, however many listings of it failed).
 void NoteLeftOut(const QString& folderPath, const FileListing& listing, SkippedItems& skipped) {
     for (const QByteArray& name : listing.undecodable) {
-        skipped.leftOutNames.append(folderPath + kSep + ShownPath(name));
+        skipped.unusablePaths.append(folderPath + kSep + ShownPath(name));
     }
     if (listing.error != 0 && !skipped.unreadableFolders.contains(folderPath)) {
         skipped.unreadableFolders.append(folderPath);
@@ -197,7 +197,7 @@ void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& fol
             return;
         }
         const QString folderPath = entry.chopped(1);
-        const FileListing listing = ListFolderFiles(folderPath, pattern);
+        const FileListing listing = ReadFileListing(folderPath, pattern);
         NoteLeftOut(folderPath, listing, skipped);
         for (const QString& name : listing.names) {
             if (sink.stopRequested()) {

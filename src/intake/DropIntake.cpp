@@ -143,7 +143,7 @@ void TakeFileDrop(IntakeQueue& queue, QDropEvent* event) {
     // The walk runs on the worker, so the file manager that started the drag is not kept
     // waiting while a large folder is read; what it left out is told in one box at its end.
     QueueDroppedPaths(queue, paths, [leftOut](const QStringList& notAdded, SkippedItems skipped) {
-        skipped.leftOutNames = leftOut + notAdded + skipped.leftOutNames;
+        skipped.unusablePaths = leftOut + notAdded + skipped.unusablePaths;
         TellSkippedItems(skipped);
     });
 }

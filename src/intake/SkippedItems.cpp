@@ -33,11 +33,11 @@ QString SkippedItemsText(const SkippedItems& skipped) {
         text += QStringLiteral("\r\nFolders that could not be read: %1")
                     .arg(skipped.unreadableFolders.size());
     }
-    if (!skipped.leftOutNames.isEmpty()) {
+    if (!skipped.unusablePaths.isEmpty()) {
         text += QStringLiteral(
                     "\r\nNames left out, as they hold characters that cannot be used or name "
                     "nothing that exists: %1")
-                    .arg(skipped.leftOutNames.size());
+                    .arg(skipped.unusablePaths.size());
     }
     if (!skipped.failedPaths.isEmpty()) {
         text += QStringLiteral("\r\nPaths that could not be examined: %1")
@@ -45,10 +45,10 @@ QString SkippedItemsText(const SkippedItems& skipped) {
     }
     QStringList paths;
     for (const QString& path :
-         skipped.unreadableFolders + skipped.leftOutNames + skipped.failedPaths) {
+         skipped.unreadableFolders + skipped.unusablePaths + skipped.failedPaths) {
         paths.append(ShownPath(path));
     }
-    return text + QStringLiteral("\r\n") + ListCutShort(paths, kPathsShown);
+    return text + QStringLiteral("\r\n") + LinesForBox(paths, kPathsShown);
 }
 
 void TellSkippedItems(const SkippedItems& skipped) {

@@ -7,11 +7,11 @@
 // What a folder walk or a drop left out, gathered while it works and told once it is done.
 struct SkippedItems {
     QStringList unreadableFolders;  // folders whose contents could not be read
-    QStringList leftOutNames;       // paths that name something that cannot be used
+    QStringList unusablePaths;      // paths that name something that cannot be used
     QStringList failedPaths;        // paths whose examination failed, each with the reason
 
     bool isEmpty() const {
-        return unreadableFolders.isEmpty() && leftOutNames.isEmpty() && failedPaths.isEmpty();
+        return unreadableFolders.isEmpty() && unusablePaths.isEmpty() && failedPaths.isEmpty();
     }
 };
 

@@ -105,7 +105,7 @@ void SortAsShown(QStringList& names) {
     names = std::move(sorted);
 }
 
-FileListing ListFolderFiles(const QString& folder, const QString& pattern) {
+FileListing ReadFileListing(const QString& folder, const QString& pattern) {
     QString prefix = folder;
     if (!prefix.endsWith(kSep)) {
         prefix += kSep;
@@ -147,7 +147,7 @@ FileListing ListFolderFiles(const QString& folder, const QString& pattern) {
 }
 
 QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
-    return ListFolderFiles(folder, pattern).names;
+    return ReadFileListing(folder, pattern).names;
 }
 
 SubFolderListing ListSubFolders(const QString& folder) {

@@ -28,7 +28,7 @@ struct FileListing {
     // stay): an unreadable folder is told from an empty one.
     int error = 0;
 };
-FileListing ListFolderFiles(const QString& folder, const QString& pattern);
+FileListing ReadFileListing(const QString& folder, const QString& pattern);
 // Only the names; empty when nothing matches or the folder cannot be read.
 QStringList ListFilesInFolder(const QString& folder, const QString& pattern);
 

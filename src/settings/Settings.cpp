@@ -12,13 +12,13 @@ namespace Settings {
 
 namespace {
 
-struct FailureReport {
+struct WriteFailureState {
     WriteFailureReporter reporter;
     bool told = false;
 };
 
-FailureReport& failureReport() {
-    static FailureReport report;
+WriteFailureState& writeFailureState() {
+    static WriteFailureState report;
     return report;
 }
 
@@ -39,7 +39,7 @@ QString writeFailureReason(const QString& file) {
 }
 
 void tellWriteFailure() {
-    FailureReport& report = failureReport();
+    WriteFailureState& report = writeFailureState();
     if (report.told) {
         return;
     }
@@ -87,7 +87,7 @@ void write(const Key& key, const QString& value) {
 }
 
 void setWriteFailureReporter(WriteFailureReporter reporter) {
-    failureReport() = {std::move(reporter), false};
+    writeFailureState() = {std::move(reporter), false};
 }
 
 bool toBool(const QString& text) {

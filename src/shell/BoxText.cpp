@@ -1,6 +1,6 @@
 #include "shell/BoxText.h"
 
-QString ListCutShort(const QStringList& lines, int most) {
+QString LinesForBox(const QStringList& lines, int most) {
     QString text;
     for (qsizetype i = 0; i < lines.size() && i < most; ++i) {
         text += QStringLiteral("\r\n") + lines[i];

@@ -2,7 +2,7 @@
 
 namespace {
 
-QString plainLines(QString text) {
+QString PlainLines(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
@@ -11,14 +11,14 @@ QString plainLines(QString text) {
 }  // namespace
 
 QString ConsoleDialogs::printed(const QString& text, const QString& details) {
-    QString lines = plainLines(text);
+    QString lines = PlainLines(text);
     if (!details.isEmpty()) {
         // The details hold everything the box's own text lists after its first paragraph.
         const qsizetype paragraphEnd = lines.indexOf(QStringLiteral("\n\n"));
         if (paragraphEnd >= 0) {
             lines.truncate(paragraphEnd);
         }
-        lines += QStringLiteral("\n\n") + plainLines(details);
+        lines += QStringLiteral("\n\n") + PlainLines(details);
     }
     while (lines.endsWith(QLatin1Char('\n'))) {
         lines.chop(1);
