@@ -26,7 +26,7 @@ bool Requested(int argc, char* argv[]) {
         if (std::strcmp(argument, "--") == 0) {
             return false;
         }
-        for (const char* option : {"--convert", "--help", "-h", "--version", "-v"}) {
+        for (const char* option : {"--convert", "--help", "-h", "--help-all", "--version", "-v"}) {
             if (std::strcmp(argument, option) == 0) {
                 return true;
             }
@@ -80,7 +80,8 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
     if (!parser.parse(app.arguments())) {
         return UsageError(parser.errorText());
     }
-    if (parser.isSet(help)) {
+    // The toolkit's own options do nothing here: --help-all is --help.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         parser.showHelp(0);
     }
     if (parser.isSet(version)) {
