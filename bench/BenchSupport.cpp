@@ -18,6 +18,7 @@
 #include "app/Form1.h"
 #include "common/FileList.h"
 #include "conversion/ConversionRun.h"
+#include "support/FoundControls.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -68,9 +69,9 @@ bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& o
     for (const QString& row : rows) {
         form.fileList().AppendFileRow(row, root);
     }
-    form.Option1->setChecked(true);
-    form.Check1->setChecked(!root.isEmpty());
-    form.Text1->setText(outFolder);
+    ui(form).Option1->setChecked(true);
+    ui(form).Check1->setChecked(!root.isEmpty());
+    ui(form).Text1->setText(outFolder);
     QEventLoop untilDone;
     const auto connection =
         QObject::connect(&form.conversionRun(), &ConversionRun::convertingChanged, &untilDone,
@@ -79,7 +80,7 @@ bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& o
                                  untilDone.quit();
                              }
                          });
-    form.PushButton2->click();
+    ui(form).PushButton2->click();
     if (form.conversionRun().IsConverting()) {
         untilDone.exec();
     }

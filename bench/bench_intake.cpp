@@ -30,6 +30,7 @@
 #include "common/IntakeQueue.h"
 #include "intake/AddFolder.h"
 #include "intake/SkippedItems.h"
+#include "support/FoundControls.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -261,21 +262,21 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::processEvents();
     const double addMs = msSince(clock);
-    QScrollBar* bar = form.ListView1->verticalScrollBar();
+    QScrollBar* bar = ui(form).ListView1->verticalScrollBar();
     clock.start();
     constexpr int kScrollSteps = 200;
     for (int step = 0; step <= kScrollSteps; ++step) {
         bar->setValue(bar->maximum() * step / kScrollSteps);
-        form.ListView1->viewport()->repaint();
+        ui(form).ListView1->viewport()->repaint();
     }
     const double scrollMs = msSince(clock);
     clock.start();
-    form.ListView1->scrollToBottom();
-    form.ListView1->viewport()->repaint();
+    ui(form).ListView1->scrollToBottom();
+    ui(form).ListView1->viewport()->repaint();
     const double bottomMs = msSince(clock);
     clock.start();
     form.fileList().clear();
-    form.ListView1->viewport()->repaint();
+    ui(form).ListView1->viewport()->repaint();
     const double clearMs = msSince(clock);
     std::printf("add %d rows one by one: %8.1f ms\n", kManyRows, addMs);
     std::printf("scroll through them:     %8.1f ms for %d repaints (%.2f ms each)\n", scrollMs,

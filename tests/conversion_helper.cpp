@@ -23,6 +23,7 @@
 #include "app/Form1.h"
 #include "common/FileList.h"
 #include "conversion/ConversionRun.h"
+#include "support/FoundControls.h"
 #include "support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {
@@ -35,12 +36,12 @@ int main(int argc, char** argv) {
     ScopedScriptedDialogs scripted;
     Form1 form;
     if (arguments[2] == QLatin1String("2")) {
-        form.Option2->setChecked(true);
+        ui(form).Option2->setChecked(true);
     } else {
-        form.Option1->setChecked(true);
-        form.Check1->setChecked(arguments[2] == QLatin1String("1k"));
+        ui(form).Option1->setChecked(true);
+        ui(form).Check1->setChecked(arguments[2] == QLatin1String("1k"));
     }
-    form.Text1->setText(arguments[3]);
+    ui(form).Text1->setText(arguments[3]);
     QString root;
     for (const QString& row : arguments.mid(4)) {
         if (row.startsWith(QLatin1String("--root="))) {
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
                              untilDone.quit();
                          }
                      });
-    form.PushButton2->click();
+    ui(form).PushButton2->click();
     if (form.conversionRun().IsConverting()) {
         untilDone.exec();
     }

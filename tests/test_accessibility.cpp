@@ -226,16 +226,16 @@ void AccessibilityTest::controls() {
 
 void AccessibilityTest::listDescriptionFollowsTheRows() {
     FormFixture f;
-    QAccessibleInterface* list = accessible(f->ListView1);
+    QAccessibleInterface* list = accessible(ui(f).ListView1);
     fill(f.form(), {"/music/a.wav", "/music/b.wav", "/music/c.wav"});
     QTRY_COMPARE(list->text(QAccessible::Description),
                  kHint + QStringLiteral(" 3 files.") + kListKeys);
     click(f.form(), 1);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     QTRY_COMPARE(list->text(QAccessible::Description),
                  kHint + QStringLiteral(" 1 file.") + kListKeys);
-    QTest::mouseClick(f->PushButton4, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton4, Qt::LeftButton);
     QTRY_COMPARE(list->text(QAccessible::Description),
                  kHint + QStringLiteral(" No files.") + kListKeys);
 }
@@ -243,7 +243,7 @@ void AccessibilityTest::listDescriptionFollowsTheRows() {
 void AccessibilityTest::rowsByFileNameFirst() {
     FormFixture f;
     fill(f.form(), {"/music/take one.wav", "/srv/b.wav"});
-    QAccessibleTableInterface* table = accessible(f->ListView1)->tableInterface();
+    QAccessibleTableInterface* table = accessible(ui(f).ListView1)->tableInterface();
     QVERIFY(table);
     // The tree lays its rows out with the next pass of the event loop.
     QTRY_VERIFY(table->cellAt(1, 0) != nullptr);
@@ -283,16 +283,16 @@ void AccessibilityTest::barDuringARun() {
                        "exit 1\n")
             .arg(go)
             .toUtf8());
-    ConversionRun::setPollInterval(5);
     FormFixture f;
+    f->conversionRun().setPollInterval(5);
     Settings::write(Settings::kParallelConversions, QStringLiteral("1"));
-    f->Option2->setChecked(true);
+    ui(f).Option2->setChecked(true);
     for (const char* name : {"quick.wav", "slow.wav"}) {
         f->fileList().AppendFileRow(SoundFiles::makeWav(dir.path(), QLatin1String(name)));
     }
-    watchedBar = f->ProgressBar1;
+    watchedBar = ui(f).ProgressBar1;
     QAccessible::installUpdateHandler(recordBarEvent);
-    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
     const auto noticeHeard = [] {
         const QStringList texts = barTexts();
         return std::any_of(texts.begin(), texts.end(), [](const QString& text) {
@@ -303,19 +303,19 @@ void AccessibilityTest::barDuringARun() {
         noticeHeard(),
         qPrintable(QStringLiteral("%1 events, texts: %2; shown: %3")
                        .arg(barEvents.size())
-                       .arg(barTexts().join(QLatin1Char('|')), f->ProgressBar1->text())),
+                       .arg(barTexts().join(QLatin1Char('|')), ui(f).ProgressBar1->text())),
         20000);
-    QCOMPARE(accessible(f->ProgressBar1)->text(QAccessible::Name), QStringLiteral("Progress"));
+    QCOMPARE(accessible(ui(f).ProgressBar1)->text(QAccessible::Name), QStringLiteral("Progress"));
     QFile(go).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
-    ConversionRun::setPollInterval(100);
     // The bar shows what it is told with the next frame.
     QTRY_COMPARE(barTexts().last(), QStringLiteral("Progress Bar"));
     const QStringList texts = barTexts();
     QVERIFY2(texts.contains(QStringLiteral("Processing: quick.wav")) ||
                  texts.contains(QStringLiteral("Processing: slow.wav")),
              qPrintable(texts.join(QLatin1Char('|'))));
-    QCOMPARE(accessible(f->ProgressBar1)->text(QAccessible::Value), QStringLiteral("Progress Bar"));
+    QCOMPARE(accessible(ui(f).ProgressBar1)->text(QAccessible::Value),
+             QStringLiteral("Progress Bar"));
     const bool valueReported =
         std::any_of(barEvents.begin(), barEvents.end(),
                     [](const BarEvent& e) { return e.type == QAccessible::ValueChanged; });
@@ -356,7 +356,7 @@ void AccessibilityTest::captionContrast() {
         QApplication::setPalette(palette);
     }
     // The desktop's palette has reached the controls (the buttons take theirs from it).
-    QTRY_COMPARE(f->PushButton1->palette().color(QPalette::Button),
+    QTRY_COMPARE(ui(f).PushButton1->palette().color(QPalette::Button),
                  palette.color(QPalette::Button));
     const QStringList captions = {"Frame5",       "Option1",     "Option2",     "Check1",
                                   "ProgressBar1", "PushButton1", "PushButton2", "PushButton7",

@@ -302,7 +302,7 @@ void CommandLineTest::folderWalkGivesTheWindowsRows() {
         FormFixture f;
         f.dialogs().inputAnswers.enqueue(QStringLiteral("wav"));
         f.dialogs().folderAnswers.enqueue(music);
-        QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+        QTest::mouseClick(ui(f).PushButton3, Qt::LeftButton);
         QVERIFY(f.waitForIntake());
         windowRows = f->fileList().rows();
     }

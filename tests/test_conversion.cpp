@@ -75,7 +75,6 @@ QString makeSource(const QString& path, const QStringList& format) {
 class ConversionTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ConversionRun::setPollInterval(100); }
     void outputPath_data();
     void outputPath();
     void formats_data();
@@ -222,9 +221,9 @@ void ConversionTest::refusals() {
     QCOMPARE(messageTexts(f.dialogs()), QStringList{message});
     QVERIFY(!f->conversionRun().IsConverting());
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
-    QCOMPARE(f->ProgressBar1->value(), 0);
-    QCOMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Start Converting"));
+    QCOMPARE(ui(f).ProgressBar1->value(), 0);
+    QCOMPARE(ui(f).ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(ui(f).PushButton2->text(), QStringLiteral("&Start Converting"));
     QVERIFY(!PathExists(dir.filePath(QStringLiteral("a.aif"))));
     if (withoutSox) {
         QVERIFY(message.contains(QStringLiteral("\"sox\"")));
@@ -241,7 +240,7 @@ void ConversionTest::besideOptionIgnoresTheFolderText() {
     QTemporaryDir dir;
     FormFixture f;
     f->fileList().AppendFileRow(makeWav(dir.path(), QStringLiteral("a.wav")));
-    f->Text1->setText(QStringLiteral("/nonexistent"));
+    ui(f).Text1->setText(QStringLiteral("/nonexistent"));
     chooseBeside(f.form());
     QVERIFY(convert(f.form()));
     QCOMPARE(messageTexts(f.dialogs()), QStringList{QStringLiteral("Done.")});
@@ -255,16 +254,16 @@ void ConversionTest::neitherOptionIsRefused() {
     FormFixture f;
     const QString a = makeWav(dir.path(), QStringLiteral("a.wav"));
     f->fileList().AppendFileRow(a);
-    f->Text1->setText(dir.path());
-    OutputDestination::setOptionSelected(f->Option1, false);
-    OutputDestination::setOptionSelected(f->Option2, false);
+    ui(f).Text1->setText(dir.path());
+    OutputDestination::setOptionSelected(ui(f).Option1, false);
+    OutputDestination::setOptionSelected(ui(f).Option2, false);
     clickStart(f.form());
     QCOMPARE(messageTexts(f.dialogs()),
              QStringList{QStringLiteral(
                  "No place for the results is chosen. Please select \"Save results to this "
                  "folder:\" or \"Save results in folder of original file\".")});
     QVERIFY(!f->conversionRun().IsConverting());
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Start Converting"));
+    QCOMPARE(ui(f).PushButton2->text(), QStringLiteral("&Start Converting"));
     QVERIFY(!PathExists(dir.filePath(QStringLiteral("a.aif"))));
 }
 
@@ -293,7 +292,7 @@ void ConversionTest::converterArguments() {
 // the last value and text.
 void ConversionTest::barShowsOncePerFrame() {
     FormFixture f;
-    TextProgressBar& bar = *f->ProgressBar1;
+    TextProgressBar& bar = *ui(f).ProgressBar1;
     int valueChanges = 0;
     connect(&bar, &QProgressBar::valueChanged, &bar, [&] { ++valueChanges; });
     struct Paints : QObject {

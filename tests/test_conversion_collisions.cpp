@@ -38,7 +38,6 @@ using namespace SoundFiles;
 class ConversionCollisionsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ConversionRun::setPollInterval(100); }
     void collisions_data();
     void collisions();
 };
@@ -266,7 +265,7 @@ void ConversionCollisionsTest::collisions() {
     for (int row = 0; row < c.rows.size(); ++row) {
         f->fileList().AppendFileRow(c.rows[row], c.roots.value(row));
     }
-    f->Check1->setChecked(c.keepSubFolders);
+    ui(f).Check1->setChecked(c.keepSubFolders);
     QVERIFY(convert(f.form()));
     QCOMPARE(messageTexts(f.dialogs()),
              QStringList{c.refused.isEmpty() ? QStringLiteral("Done.")

@@ -71,7 +71,6 @@ MixedRows makeMixedRows(const QString& folder) {
 class ConversionFailuresTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ConversionRun::setPollInterval(100); }
     void badInputIsReportedAndTheRestConverts();
     void resultChecks_data();
     void resultChecks();
@@ -268,7 +267,7 @@ void ConversionFailuresTest::converterFailures() {
     QCOMPARE(fileHash(a), before);
     QVERIFY(!PathExists(aifOf(a)));
     QVERIFY(partFiles(dir.path()).isEmpty());
-    QTRY_COMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QTRY_COMPARE(ui(f).ProgressBar1->text(), QStringLiteral("Progress Bar"));
 }
 
 void ConversionFailuresTest::sourceNoLongerAFile_data() {

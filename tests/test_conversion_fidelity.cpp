@@ -39,7 +39,7 @@ namespace {
 
 // Clicks "Start Converting" and waits until the run's "Done." box has been closed.
 bool convert(Form1& form) {
-    QTest::mouseClick(form.PushButton2, Qt::LeftButton);
+    QTest::mouseClick(ui(form).PushButton2, Qt::LeftButton);
     return QTest::qWaitFor([&] { return !form.conversionRun().IsConverting(); }, 120000);
 }
 
@@ -253,7 +253,7 @@ void ConversionFidelityTest::tagsAreCarriedOver() {
     QVERIFY(!path.isEmpty());
     tags.sort();
     FormFixture f;
-    f->Option2->setChecked(true);
+    ui(f).Option2->setChecked(true);
     f->fileList().AppendFileRow(path);
     QVERIFY(convert(f.form()));
     QCOMPARE(onlyBox(f.dialogs()), QStringLiteral("Done."));
@@ -272,7 +272,7 @@ void ConversionFidelityTest::clippingIsSaidFirst() {
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("FAILED TAKES")));
     const QString source = makeLoudFloatWav(dir.filePath(QStringLiteral("FAILED TAKES/x.wav")));
     FormFixture f;
-    f->Option2->setChecked(true);
+    ui(f).Option2->setChecked(true);
     f->fileList().AppendFileRow(source);
     QVERIFY(convert(f.form()));
     const QString box = onlyBox(f.dialogs());
@@ -303,9 +303,9 @@ void ConversionFidelityTest::aConverterEndedFromOutsideCostsNothing() {
     const QString earlier = dir.filePath(QStringLiteral("long.aif"));
     writeBytes(earlier, "an earlier result");
     FormFixture f;
-    f->Option2->setChecked(true);
+    ui(f).Option2->setChecked(true);
     f->fileList().AppendFileRow(source);
-    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
     // Once SoX has written part of the result, it is ended from outside.
     QVERIFY(QTest::qWaitFor(
         [&] {

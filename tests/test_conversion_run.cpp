@@ -135,7 +135,6 @@ int mostAtOnce(const QString& logFile) {
 class ConversionRunTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ConversionRun::setPollInterval(100); }
     void parallelSetting_data();
     void parallelSetting();
     void severalAtOnceInListOrder_data();
@@ -325,7 +324,6 @@ void ConversionRunTest::noticeArithmetic() {
 // A file that takes long: "Please wait.. 0" at the fiftieth poll, the counter growing by one
 // per poll, and the file's own text back once it has ended.
 void ConversionRunTest::noticeOfALongFile() {
-    ConversionRun::setPollInterval(2);
     QTemporaryDir dir;
     const QString templateFile = makeTemplate(dir.path());
     const QString stop = dir.filePath(QStringLiteral("stop"));
@@ -334,6 +332,7 @@ void ConversionRunTest::noticeOfALongFile() {
             .arg(stop, templateFile)
             .toUtf8());
     RunFixture f(1);
+    f.run.setPollInterval(2);
     f.choice.besideOption = true;
     f.list.AppendFileRow(makeSources(dir.path(), {"a.wav"}).first());
     f.display.onText = [&](const QString& text) {
@@ -357,7 +356,6 @@ void ConversionRunTest::noticeOfALongFile() {
 // With two at once, the notice counts for the file running longest and names the file started
 // last, as the bar does. q.wav is quick, so b.wav starts well after a.wav.
 void ConversionRunTest::noticeCountsTheLongestRunningFile() {
-    ConversionRun::setPollInterval(2);
     QTemporaryDir dir;
     const QString templateFile = makeTemplate(dir.path());
     StandInConverter converter(
@@ -370,6 +368,7 @@ void ConversionRunTest::noticeCountsTheLongestRunningFile() {
             .arg(templateFile)
             .toUtf8());
     RunFixture f(2);
+    f.run.setPollInterval(2);
     f.choice.besideOption = true;
     const QStringList sources = makeSources(dir.path(), {"a.wav", "q.wav", "b.wav"});
     for (const QString& source : sources) {

@@ -57,7 +57,6 @@ QByteArray gatedConverter(const QString& log, const QString& gate, const QString
 class ConversionStopTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ConversionRun::setPollInterval(100); }
     void theListAtStartIsConverted();
     void stopInTheMiddle_data();
     void stopInTheMiddle();
@@ -98,18 +97,18 @@ void ConversionStopTest::theListAtStartIsConverted() {
     QCOMPARE(ListMouse::rows(f.form()), (QStringList{rows[1], rows[2], rows[3], rows[0]}));
     // A file added by the dialog, and a folder walked, while the run goes on.
     f.dialogs().fileAnswers.enqueue({added});
-    QTest::mouseClick(f->PushButton1, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton1, Qt::LeftButton);
     f.dialogs().inputAnswers.enqueue(QStringLiteral("wav"));
     f.dialogs().folderAnswers.enqueue(dir.filePath(QStringLiteral("walked")));
-    QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton3, Qt::LeftButton);
     QVERIFY(f.waitForIntake());
     QCOMPARE(f->fileList().rowCount(), 6);
     // The walk has ended; the run has not, and the list still refuses to lose rows.
     QVERIFY(f->isBusy());
     QCOMPARE(f->mousePointer(), MousePointer::kHourglass);
     ListMouse::click(f.form(), 2);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
-    QTest::mouseClick(f->PushButton4, Qt::LeftButton);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
+    QTest::mouseClick(ui(f).PushButton4, Qt::LeftButton);
     QCOMPARE(f->fileList().rowCount(), 6);
 
     QFile(gate).open(QIODevice::WriteOnly);
@@ -159,7 +158,7 @@ void ConversionStopTest::stopInTheMiddle() {
         f->fileList().AppendFileRow(rows.last());
     }
     clickStart(f.form());
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Stop Converting"));
+    QCOMPARE(ui(f).PushButton2->text(), QStringLiteral("&Stop Converting"));
     QTRY_VERIFY_WITH_TIMEOUT(logLines(pids).size() == 4 && partFiles(dir.path()).size() == 2,
                              20000);
     QVERIFY(IsExistingFile(aifOf(rows[0])) && IsExistingFile(aifOf(rows[1])));
@@ -168,7 +167,7 @@ void ConversionStopTest::stopInTheMiddle() {
     QStyleHints* hints = QGuiApplication::styleHints();
     const int doubleClick = hints->mouseDoubleClickInterval();
     hints->setMouseDoubleClickInterval(0);
-    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
     hints->setMouseDoubleClickInterval(doubleClick);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
     QCOMPARE(messageTexts(f.dialogs()),
@@ -181,9 +180,9 @@ void ConversionStopTest::stopInTheMiddle() {
     for (const QString& row : rows.mid(2)) {
         QVERIFY(!PathExists(aifOf(row)));
     }
-    QCOMPARE(f->PushButton2->text(), QStringLiteral("&Start Converting"));
+    QCOMPARE(ui(f).PushButton2->text(), QStringLiteral("&Start Converting"));
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
-    QTRY_COMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QTRY_COMPARE(ui(f).ProgressBar1->text(), QStringLiteral("Progress Bar"));
 }
 
 // A dialog opened during a run does not hold it up: every file converts while it is open, and
@@ -220,7 +219,7 @@ void ConversionStopTest::boxOpenDuringARun() {
         doneWhileOpen = !f.dialogs().messages().isEmpty();
     };
     clickStart(f.form());
-    QTest::mouseClick(f->PushButton1, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton1, Qt::LeftButton);
     QVERIFY(allConvertedBehindTheBox);
     QVERIFY(!doneWhileOpen);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
@@ -286,7 +285,7 @@ void ConversionStopTest::stopCountsAConverterThatHadEnded() {
     const QString second = makeWav(dir.path(), QStringLiteral("second.wav"));
     f->fileList().AppendFileRow(first);
     f->fileList().AppendFileRow(second);
-    f->PushButton2->click();
+    ui(f).PushButton2->click();
     // Without serving any event: wait for the converter's end and leave it unreaped, so the
     // window has not heard of it.
     siginfo_t ending{};
@@ -296,7 +295,7 @@ void ConversionStopTest::stopCountsAConverterThatHadEnded() {
     QStyleHints* hints = QGuiApplication::styleHints();
     const int doubleClick = hints->mouseDoubleClickInterval();
     hints->setMouseDoubleClickInterval(0);
-    f->PushButton2->click();
+    ui(f).PushButton2->click();
     hints->setMouseDoubleClickInterval(doubleClick);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 30000);
     QCOMPARE(messageTexts(f.dialogs()),

@@ -33,7 +33,6 @@ using namespace SoundFiles;
 class ConversionSubFoldersTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ConversionRun::setPollInterval(100); }
     void subFolderOf_data();
     void subFolderOf();
     void conversions_data();
@@ -114,13 +113,13 @@ void clickBox(QCheckBox* box) {
 
 void addByDialog(FormFixture& f, const QStringList& paths) {
     f.dialogs().fileAnswers.enqueue(paths);
-    QTest::mouseClick(f->PushButton1, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton1, Qt::LeftButton);
 }
 
 void addFolder(FormFixture& f, const QString& folder) {
     f.dialogs().inputAnswers.enqueue(QStringLiteral("wav"));
     f.dialogs().folderAnswers.enqueue(folder);
-    QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton3, Qt::LeftButton);
 }
 
 // Drags the folder from a file manager onto the list and lets go.
@@ -128,7 +127,7 @@ void dropOnList(Form1& form, const QString& folder) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(folder)});
     QWindow* window = form.windowHandle();
-    QWidget* viewport = form.ListView1->viewport();
+    QWidget* viewport = ui(form).ListView1->viewport();
     const QPoint at = viewport->mapTo(&form, viewport->rect().center());
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &enter);
@@ -264,10 +263,10 @@ void ConversionSubFoldersTest::conversions() {
         // The file without a root goes to the top by keys, past rows with one; then a walked
         // row is dragged up past it with the mouse. Each keeps its own root on the way.
         f->rowSelection().selectRow(rows);
-        f->ListView1->setFocus();
-        QTRY_VERIFY(f->ListView1->hasFocus());
+        ui(f).ListView1->setFocus();
+        QTRY_VERIFY(ui(f).ListView1->hasFocus());
         for (int row = rows; row > 1; --row) {
-            QTest::keyClick(f->ListView1, Qt::Key_Up, Qt::AltModifier);
+            QTest::keyClick(ui(f).ListView1, Qt::Key_Up, Qt::AltModifier);
         }
         ListMouse::press(f.form(), 3);
         ListMouse::moveHeld(f.form(), 2);
@@ -278,12 +277,12 @@ void ConversionSubFoldersTest::conversions() {
     }
     // Ticked while it can be: choosing the originals' folders afterwards leaves it ticked.
     if (keep) {
-        clickBox(f->Check1);
+        clickBox(ui(f).Check1);
     }
-    QCOMPARE(f->Check1->isChecked(), keep);
+    QCOMPARE(ui(f).Check1->isChecked(), keep);
     if (output.isEmpty()) {
         chooseBeside(f.form());
-        QVERIFY(!f->Check1->isEnabled());
+        QVERIFY(!ui(f).Check1->isEnabled());
     } else {
         chooseFolder(f.form(), top + QLatin1Char('/') + output + QLatin1Char('/'));
     }
@@ -335,7 +334,7 @@ void ConversionSubFoldersTest::folderThatCannotBeMade() {
     QVERIFY(f.waitForIntake());
     QCOMPARE(f->fileList().rowCount(), 7);
     chooseFolder(f.form(), top + QStringLiteral("/out"));
-    clickBox(f->Check1);
+    clickBox(ui(f).Check1);
 
     QVERIFY(convert(f.form()));
     const QString box = messageTexts(f.dialogs()).last();
@@ -427,7 +426,7 @@ void ConversionSubFoldersTest::resultPathTooLong() {
     FormFixture f;
     f->fileList().AppendFileRow(source, root);
     chooseFolder(f.form(), out);
-    clickBox(f->Check1);
+    clickBox(ui(f).Check1);
     QVERIFY(convert(f.form()));
     const QString result = out + relative + QStringLiteral("/deep.aif");
     QVERIFY(nativePath(result).size() >= kPathLimit);
@@ -442,27 +441,27 @@ void ConversionSubFoldersTest::resultPathTooLong() {
 // Tab after "...", stored the moment it changes and back after a restart.
 void ConversionSubFoldersTest::boxFollowsTheFolderRowAndIsRemembered() {
     FormFixture f;
-    QVERIFY(!f->Check1->isChecked());  // absent: off
-    QVERIFY(f->Check1->isEnabled());
-    clickBox(f->Check1);
+    QVERIFY(!ui(f).Check1->isChecked());  // absent: off
+    QVERIFY(ui(f).Check1->isEnabled());
+    clickBox(ui(f).Check1);
     QCOMPARE(Settings::read(Settings::kKeepSubFolders, QString()), QStringLiteral("True"));
-    QTest::mouseClick(f->Option2, Qt::LeftButton);
-    QVERIFY(!f->Check1->isEnabled());
+    QTest::mouseClick(ui(f).Option2, Qt::LeftButton);
+    QVERIFY(!ui(f).Check1->isEnabled());
     f.restart();
-    QVERIFY(f->Check1->isChecked());
-    QVERIFY(!f->Check1->isEnabled());
-    QTest::mouseClick(f->Option1, Qt::LeftButton);
-    QVERIFY(f->Check1->isEnabled());
-    f->PushButton7->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(f->PushButton7, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f->Check1);
-    QTest::keyClick(f->Check1, Qt::Key_Space);
+    QVERIFY(ui(f).Check1->isChecked());
+    QVERIFY(!ui(f).Check1->isEnabled());
+    QTest::mouseClick(ui(f).Option1, Qt::LeftButton);
+    QVERIFY(ui(f).Check1->isEnabled());
+    ui(f).PushButton7->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui(f).PushButton7, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui(f).Check1);
+    QTest::keyClick(ui(f).Check1, Qt::Key_Space);
     QCOMPARE(Settings::read(Settings::kKeepSubFolders, QString()), QStringLiteral("False"));
     f.restart();
-    QVERIFY(!f->Check1->isChecked());
+    QVERIFY(!ui(f).Check1->isChecked());
     Settings::write(Settings::kKeepSubFolders, QStringLiteral("True"));
     f.restart();
-    QVERIFY(f->Check1->isChecked());
+    QVERIFY(ui(f).Check1->isChecked());
 }
 
 QTEST_MAIN(ConversionSubFoldersTest)

@@ -24,7 +24,7 @@ QWidget* control(Form1& form, const QString& name) {
         return &form;
     }
     if (name == QLatin1String("ListView1")) {
-        return form.ListView1->viewport();
+        return ui(form).ListView1->viewport();
     }
     return form.findChild<QWidget*>(name);
 }
@@ -119,13 +119,13 @@ void HoverPointersTest::handStaysOverOptionButtonsAndBar() {
     hoverOver(f.form(), QStringLiteral("PushButton1"));
     QCOMPARE(f->mousePointer(), kHand);
     // Straight on to the option buttons and the bar: the hand stays ...
-    QTest::mouseMove(f->Option1, f->Option1->rect().center());
+    QTest::mouseMove(ui(f).Option1, ui(f).Option1->rect().center());
     QCOMPARE(f->mousePointer(), kHand);
-    QTest::mouseMove(f->Option2, f->Option2->rect().center());
-    QTest::mouseMove(f->ProgressBar1, f->ProgressBar1->rect().center());
+    QTest::mouseMove(ui(f).Option2, ui(f).Option2->rect().center());
+    QTest::mouseMove(ui(f).ProgressBar1, ui(f).ProgressBar1->rect().center());
     QCOMPARE(f->mousePointer(), kHand);
     // ... until the pointer reaches a frame.
-    QTest::mouseMove(f->Frame5, QPoint(6, 60));
+    QTest::mouseMove(ui(f).Frame5, QPoint(6, 60));
     QCOMPARE(f->mousePointer(), kDefault);
     QCOMPARE(f->cursor().shape(), Qt::ArrowCursor);
 }
@@ -144,7 +144,7 @@ void HoverPointersTest::hourglassStaysDuringWorkThenHandAgain() {
     // The work ends and sets the default; the next movement over a button shows the hand.
     f->endBusy();
     QCOMPARE(f->mousePointer(), kDefault);
-    QTest::mouseMove(f->PushButton3, QPoint(10, 10));
+    QTest::mouseMove(ui(f).PushButton3, QPoint(10, 10));
     QCOMPARE(f->mousePointer(), kHand);
 }
 
@@ -209,7 +209,7 @@ void HoverPointersTest::handPointer() {
     // The window keeps its normal pointer until the pointer moves over a button, and start-up
     // went on after a failed load.
     QCOMPARE(f->mousePointer(), kDefault);
-    QCOMPARE(f->ListView1->columnWidth(0), 467);
+    QCOMPARE(ui(f).ListView1->columnWidth(0), 467);
     hoverOver(f.form(), QStringLiteral("PushButton5"));
     QCOMPARE(f->mousePointer(), kHand);
     QCOMPARE(int(f->cursor().shape()), shape);

@@ -37,7 +37,7 @@ void IntakeDialogTest::pickedFilesBecomeRows() {
     FormFixture f;
     for (const QStringList& answer : answers) {
         f.dialogs().fileAnswers.enqueue(answer);
-        QTest::mouseClick(f->PushButton1, Qt::LeftButton);
+        QTest::mouseClick(ui(f).PushButton1, Qt::LeftButton);
     }
     QCOMPARE(rowTexts(f->fileList()), expected);
     QCOMPARE(f.dialogs().boxes.size(), answers.size());

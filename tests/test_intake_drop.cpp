@@ -42,7 +42,7 @@ struct DragAnswers {
 DragAnswers dragAndDrop(Form1& form, QMimeData* data,
                         Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
     QWindow* window = form.windowHandle();
-    QWidget* viewport = form.ListView1->viewport();
+    QWidget* viewport = ui(form).ListView1->viewport();
     const QPointF at = viewport->mapTo(&form, viewport->rect().center());
     DragAnswers answers;
     QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);

@@ -28,7 +28,7 @@ const QString kPrompt = QStringLiteral(
 QStringList addThroughButton(FormFixture& f, const QString& extension, const QString& folder) {
     f.dialogs().inputAnswers.enqueue(extension);
     f.dialogs().folderAnswers.enqueue(folder);
-    QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton3, Qt::LeftButton);
     if (!f.waitForIntake()) {
         QTest::qFail("the walk did not end", __FILE__, __LINE__);
     }
@@ -91,7 +91,7 @@ void IntakeFolderTest::stopsAtEitherQuestion() {
     for (const QString& answer : inputAnswers) {
         f.dialogs().inputAnswers.enqueue(answer);
     }
-    QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton3, Qt::LeftButton);
 
     QCOMPARE(f->fileList().rowCount(), 0);
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
@@ -117,7 +117,7 @@ void IntakeFolderTest::proposesTheLastExtension() {
     addThroughButton(f, QStringLiteral("mp3"), tree.root());
     f.dialogs().clear();
     f.dialogs().inputAnswers.enqueue(QStringLiteral("wav"));
-    QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton3, Qt::LeftButton);
     QCOMPARE(f.dialogs().boxes.size(), 2);
     QCOMPARE(f.dialogs().boxes.first().proposed, QStringLiteral("mp3"));
     QCOMPARE(f.dialogs().boxes.last().proposed, tree.root());
@@ -280,8 +280,8 @@ void IntakeFolderTest::questionMarksWalkedAndConverted() {
     QCOMPARE(rows, (QStringList{folder + QStringLiteral("/Why1.wav"),
                                 folder + QStringLiteral("/Why?*.wav")}));
 
-    QTest::mouseClick(f->Option2, Qt::LeftButton);
-    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    QTest::mouseClick(ui(f).Option2, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 30000);
     QCOMPARE(f.dialogs().messages().last().text, QStringLiteral("Done."));
     QString frames;

@@ -39,7 +39,7 @@ QStringList walked(const QString& folder) {
 void clickAddFolder(FormFixture& f, const QString& folder) {
     f.dialogs().inputAnswers.enqueue(QStringLiteral("wav"));
     f.dialogs().folderAnswers.enqueue(folder);
-    QTest::mouseClick(f->PushButton3, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton3, Qt::LeftButton);
 }
 
 // Hands rows and failures on to another sink; the first question whether to stop fails.
@@ -93,7 +93,7 @@ void IntakeQueueTest::eachAdditionLandsAsOneBlockInTheOrderAsked() {
     QVERIFY(!f->intakeQueue().isIdle());  // the first walk is under way
     // Picked in the file dialog and a second walk, both asked for while the first one runs.
     f.dialogs().fileAnswers.enqueue({QStringLiteral("/m/picked.wav")});
-    QTest::mouseClick(f->PushButton1, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton1, Qt::LeftButton);
     clickAddFolder(f, tree.root() + QStringLiteral("/small"));
     QCOMPARE(f->mousePointer(), MousePointer::kHourglass);
     QVERIFY(f.waitForIntake());

@@ -94,7 +94,8 @@ QMenu* openMenu(FormFixture& f, const QString& how, int row) {
         if (row > 0) {
             click(f.form(), row);
         }
-        QTest::keyClick(f->ListView1, how == QLatin1String("Menu key") ? Qt::Key_Menu : Qt::Key_F10,
+        QTest::keyClick(ui(f).ListView1,
+                        how == QLatin1String("Menu key") ? Qt::Key_Menu : Qt::Key_F10,
                         how == QLatin1String("Menu key") ? Qt::NoModifier : Qt::ShiftModifier);
     }
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -158,21 +159,21 @@ void KeyboardTest::altArrowsMoveTheSelectedRow() {
     QFETCH(int, selectedAfter);
     FormFixture f;
     fill(f.form(), kABC);
-    QVERIFY(focusOn(f, f->ListView1));
+    QVERIFY(focusOn(f, ui(f).ListView1));
     if (selected > 0) {
         click(f.form(), selected);
     }
     if (busy) {
         f->beginBusy();
     }
-    QTest::keyClick(f->ListView1, static_cast<Qt::Key>(key), Qt::AltModifier);
+    QTest::keyClick(ui(f).ListView1, static_cast<Qt::Key>(key), Qt::AltModifier);
     QCOMPARE(rows(f.form()), after);
     QCOMPARE(f->rowSelection().selectedRow(), selectedAfter);
     if (selectedAfter > 0) {
         // The focus goes with the row: the next Alt+arrow moves it on.
-        QCOMPARE(f->ListView1->currentIndex().row(), selectedAfter - 1);
+        QCOMPARE(ui(f).ListView1->currentIndex().row(), selectedAfter - 1);
     }
-    QCOMPARE(QApplication::focusWidget(), f->ListView1);
+    QCOMPARE(QApplication::focusWidget(), ui(f).ListView1);
     QVERIFY(f.dialogs().boxes.isEmpty());
 }
 
@@ -202,7 +203,7 @@ void KeyboardTest::contextMenuEntries() {
     QFETCH(QString, enabled);
     FormFixture f;
     fill(f.form(), before);
-    QVERIFY(focusOn(f, f->ListView1));
+    QVERIFY(focusOn(f, ui(f).ListView1));
     if (busy) {
         f->beginBusy();
     }
@@ -240,7 +241,7 @@ void KeyboardTest::contextMenuActs() {
     QFETCH(int, selectedAfter);
     FormFixture f;
     fill(f.form(), kABC);
-    QVERIFY(focusOn(f, f->ListView1));
+    QVERIFY(focusOn(f, ui(f).ListView1));
     QMenu* menu = openMenu(f, QStringLiteral("right button"), 2);
     QVERIFY(menu);
     QAction* action = menuEntry(menu, entry);
@@ -259,15 +260,15 @@ void KeyboardTest::contextMenuActs() {
 void KeyboardTest::deleteTwice() {
     FormFixture f;
     fill(f.form(), abc("ABCD"));
-    QVERIFY(focusOn(f, f->ListView1));
+    QVERIFY(focusOn(f, ui(f).ListView1));
     click(f.form(), 2);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     QCOMPARE(rows(f.form()), abc("AD"));
     QCOMPARE(f->rowSelection().selectedRow(), 2);
     // At the end of the list the new last row takes over.
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     QCOMPARE(rows(f.form()), QStringList());
 }
 
@@ -323,13 +324,13 @@ void KeyboardTest::escapeStopsARun() {
         "trap 'exit 1' TERM\n"
         "while :; do sleep 0.05; done\n");
     FormFixture f;
-    f->Option2->setChecked(true);
+    ui(f).Option2->setChecked(true);
     f->fileList().AppendFileRow(SoundFiles::makeWav(dir.path(), QStringLiteral("slow.wav")));
-    QVERIFY(focusOn(f, f->ListView1));
+    QVERIFY(focusOn(f, ui(f).ListView1));
     // Ctrl+Return starts from anywhere in the window.
-    QTest::keyClick(f->ListView1, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Return, Qt::ControlModifier);
     QVERIFY(f->conversionRun().IsConverting());
-    QTest::keyClick(f->ListView1, Qt::Key_Escape);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
     QCOMPARE(shownBoxes(f.dialogs()),
              QStringList{QStringLiteral("Done. Stopped: 0 of 1 files converted.")});
@@ -347,7 +348,7 @@ void KeyboardTest::doubleClickOnStart() {
     QFETCH(bool, stopped);
     QTemporaryDir dir;
     FormFixture f;
-    f->Option2->setChecked(true);
+    ui(f).Option2->setChecked(true);
     QStringList sources;
     for (const char* name : {"one.wav", "two.wav"}) {
         sources << SoundFiles::makeWav(dir.path(), QLatin1String(name));
@@ -355,9 +356,9 @@ void KeyboardTest::doubleClickOnStart() {
     }
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);
     // Press, release, the double-click press, release.
-    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
-    QTest::mouseDClick(f->PushButton2, Qt::LeftButton);
-    QTest::mouseRelease(f->PushButton2, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
+    QTest::mouseDClick(ui(f).PushButton2, Qt::LeftButton);
+    QTest::mouseRelease(ui(f).PushButton2, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 60000);
     const QStringList boxes = shownBoxes(f.dialogs());
     QCOMPARE(boxes.size(), 1);
@@ -393,8 +394,8 @@ void KeyboardTest::tabOrder() {
     QFETCH(bool, beside);
     QFETCH(QStringList, order);
     FormFixture f;
-    (beside ? f->Option2 : f->Option1)->setChecked(true);
-    QVERIFY(focusOn(f, f->Command1));
+    (beside ? ui(f).Option2 : ui(f).Option1)->setChecked(true);
+    QVERIFY(focusOn(f, ui(f).Command1));
     QStringList visited;
     while (visited.size() < order.size()) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -402,7 +403,7 @@ void KeyboardTest::tabOrder() {
     }
     QCOMPARE(visited, order);
     // The arrow keys move between the options, choosing as they go.
-    QRadioButton* other = beside ? f->Option1 : f->Option2;
+    QRadioButton* other = beside ? ui(f).Option1 : ui(f).Option2;
     QWidget* chosen = f->findChild<QWidget*>(order[5]);
     chosen->setFocus(Qt::TabFocusReason);
     QTest::keyClick(chosen, beside ? Qt::Key_Up : Qt::Key_Down);
@@ -422,12 +423,11 @@ void KeyboardTest::firstKeyRetiresTheHiddenHolder() {
     QFETCH(int, key);
     QFETCH(QString, focusAfter);
     FormFixture f;
-    QVERIFY(focusOn(f, f->Command1));
+    QVERIFY(focusOn(f, ui(f).Command1));
     // The window opens with no visible control focused.
-    QVERIFY(!f->rect().intersects(f->Command1->geometry()));
-    QTest::keyClick(f->Command1, static_cast<Qt::Key>(key));
+    QVERIFY(!f->rect().intersects(ui(f).Command1->geometry()));
+    QTest::keyClick(ui(f).Command1, static_cast<Qt::Key>(key));
     QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
-    QVERIFY(f->Command1 == nullptr);
     QTRY_VERIFY(!f->findChild<QWidget*>(QStringLiteral("Command1")));
     // Backwards round the whole cycle: the holder is never met again.
     for (int step = 0; step < 11; ++step) {
@@ -467,20 +467,20 @@ void KeyboardTest::focusRing() {
     };
     const QColor ring = widget->parentWidget()->palette().color(QPalette::WindowText);
     QTRY_COMPARE(pixelBeside(), ring);
-    f->PushButton5->setFocus(Qt::TabFocusReason);
+    ui(f).PushButton5->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(pixelBeside() != ring);
 }
 
 void KeyboardTest::folderRefusalFocusesTheFolderBox() {
     FormFixture f;
     fill(f.form(), kABC);
-    f->Option1->setChecked(true);
-    f->Text1->setText(QStringLiteral("/no/such/folder/"));
-    QVERIFY(focusOn(f, f->PushButton2));
-    QTest::keyClick(f->PushButton2, Qt::Key_Return);
+    ui(f).Option1->setChecked(true);
+    ui(f).Text1->setText(QStringLiteral("/no/such/folder/"));
+    QVERIFY(focusOn(f, ui(f).PushButton2));
+    QTest::keyClick(ui(f).PushButton2, Qt::Key_Return);
     QCOMPARE(shownBoxes(f.dialogs()),
              QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
-    QCOMPARE(QApplication::focusWidget(), f->Text1);
+    QCOMPARE(QApplication::focusWidget(), ui(f).Text1);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -100,7 +100,7 @@ void ListEditingTest::removeSelectedRow() {
             click(f.form(), clickedRow);
             QCOMPARE(f->rowSelection().selectedRow(), clickedRow);
         }
-        QTest::keyClick(f->ListView1, static_cast<Qt::Key>(key),
+        QTest::keyClick(ui(f).ListView1, static_cast<Qt::Key>(key),
                         Qt::KeyboardModifiers::fromInt(modifiers));
     }
     QCOMPARE(rows(f.form()), after);
@@ -118,15 +118,15 @@ void ListEditingTest::deleteAfterRemovingTheOnlyRow() {
     FormFixture f;
     fill(f.form(), kThree.mid(0, 1));
     click(f.form(), 1);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     QCOMPARE(f->fileList().rowCount(), 0);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     doubleClick(f.form(), 0);
     QCOMPARE(f->fileList().rowCount(), 0);
     // Rows added afterwards are whole and a removal works again.
     fill(f.form(), kThree);
     click(f.form(), 3);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     QCOMPARE(rows(f.form()), kThree.mid(0, 2));
     QVERIFY(f.dialogs().boxes.isEmpty());
 }
@@ -149,18 +149,18 @@ void ListEditingTest::clearList() {
     if (!before.isEmpty()) {
         click(f.form(), 2);
     }
-    f->Text1->setText(QStringLiteral("/tmp/out/"));
-    f->ProgressBar1->setValue(40);
-    f->ProgressBar1->setText(QStringLiteral("Processing: b.wav"));
+    ui(f).Text1->setText(QStringLiteral("/tmp/out/"));
+    ui(f).ProgressBar1->setValue(40);
+    ui(f).ProgressBar1->setText(QStringLiteral("Processing: b.wav"));
     if (busy) {
         f->beginBusy();
     }
-    QTest::mouseClick(f->PushButton4, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton4, Qt::LeftButton);
     QCOMPARE(rows(f.form()), after);
     // Only the list changes.
-    QCOMPARE(f->Text1->text(), QStringLiteral("/tmp/out/"));
-    QCOMPARE(f->ProgressBar1->value(), 40);
-    QCOMPARE(f->ProgressBar1->text(), QStringLiteral("Processing: b.wav"));
+    QCOMPARE(ui(f).Text1->text(), QStringLiteral("/tmp/out/"));
+    QCOMPARE(ui(f).ProgressBar1->value(), 40);
+    QCOMPARE(ui(f).ProgressBar1->text(), QStringLiteral("Processing: b.wav"));
     QCOMPARE(f->mousePointer(), busy ? MousePointer::kHourglass : MousePointer::kDefault);
     QVERIFY(f.dialogs().boxes.isEmpty());
     if (!busy) {

@@ -52,10 +52,10 @@ void OutputDestinationTest::firstStartWithAnEmptyStore() {
     FormFixture f;
     const QString desktop =
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
-    QVERIFY(f->Option1->isChecked());
-    QVERIFY(!f->Option2->isChecked());
-    QVERIFY(f->Frame1->isEnabled());
-    QCOMPARE(f->Text1->text(), desktop);
+    QVERIFY(ui(f).Option1->isChecked());
+    QVERIFY(!ui(f).Option2->isChecked());
+    QVERIFY(ui(f).Frame1->isEnabled());
+    QCOMPARE(ui(f).Text1->text(), desktop);
     QCOMPARE(stored(Settings::kOutputFolder), desktop);
     QVERIFY(f.dialogs().boxes.isEmpty());
 }
@@ -87,10 +87,10 @@ void OutputDestinationTest::restoredChoices() {
     Settings::write(Settings::kOption2, option2);
     Settings::write(Settings::kOutputFolder, QStringLiteral("/srv/out/"));
     f.restart();
-    QCOMPARE(f->Option1->isChecked(), selected1);
-    QCOMPARE(f->Option2->isChecked(), selected2);
-    QCOMPARE(f->Frame1->isEnabled(), selected1);
-    QCOMPARE(f->Text1->text(), QStringLiteral("/srv/out/"));
+    QCOMPARE(ui(f).Option1->isChecked(), selected1);
+    QCOMPARE(ui(f).Option2->isChecked(), selected2);
+    QCOMPARE(ui(f).Frame1->isEnabled(), selected1);
+    QCOMPARE(ui(f).Text1->text(), QStringLiteral("/srv/out/"));
     QVERIFY(f.dialogs().boxes.isEmpty());
     // Restoring writes no choice back.
     QCOMPARE(stored(Settings::kOption1), option1);
@@ -98,8 +98,8 @@ void OutputDestinationTest::restoredChoices() {
 
     if (!selected1 && !selected2) {
         // The first click on either button restores a normal state and writes both keys.
-        QTest::mouseClick(f->Option2, Qt::LeftButton);
-        QVERIFY(f->Option2->isChecked() && !f->Option1->isChecked());
+        QTest::mouseClick(ui(f).Option2, Qt::LeftButton);
+        QVERIFY(ui(f).Option2->isChecked() && !ui(f).Option1->isChecked());
         QCOMPARE(stored(Settings::kOption1), QStringLiteral("False"));
         QCOMPARE(stored(Settings::kOption2), QStringLiteral("True"));
     }
@@ -116,9 +116,9 @@ void OutputDestinationTest::garbageOptionIsReportedAndStartupGoesOn() {
     QVERIFY(boxes[0].text.startsWith(
         QStringLiteral("Type mismatch\r\nin Brisklet2021/08/31.Form1.Form_Load at line 138\r\r")));
     // Option1 keeps its design state; the steps after it still ran.
-    QVERIFY(f->Option1->isChecked());
-    QVERIFY(!f->Option2->isChecked());
-    QVERIFY(f->Frame1->isEnabled());
+    QVERIFY(ui(f).Option1->isChecked());
+    QVERIFY(!ui(f).Option2->isChecked());
+    QVERIFY(ui(f).Frame1->isEnabled());
 }
 
 void OutputDestinationTest::choicesAreStored_data() {
@@ -131,17 +131,17 @@ void OutputDestinationTest::choicesAreStored_data() {
 void OutputDestinationTest::choicesAreStored() {
     QFETCH(QString, how);
     FormFixture f;
-    choose(f->Option2, how);
-    QVERIFY(f->Option2->isChecked() && !f->Option1->isChecked());
+    choose(ui(f).Option2, how);
+    QVERIFY(ui(f).Option2->isChecked() && !ui(f).Option1->isChecked());
     QCOMPARE(stored(Settings::kOption1), QStringLiteral("False"));
     QCOMPARE(stored(Settings::kOption2), QStringLiteral("True"));
-    QVERIFY(!f->Frame1->isEnabled());
-    QVERIFY(!f->PushButton7->isEnabled());
-    choose(f->Option1, how);
-    QVERIFY(f->Option1->isChecked() && !f->Option2->isChecked());
+    QVERIFY(!ui(f).Frame1->isEnabled());
+    QVERIFY(!ui(f).PushButton7->isEnabled());
+    choose(ui(f).Option1, how);
+    QVERIFY(ui(f).Option1->isChecked() && !ui(f).Option2->isChecked());
     QCOMPARE(stored(Settings::kOption1), QStringLiteral("True"));
     QCOMPARE(stored(Settings::kOption2), QStringLiteral("False"));
-    QVERIFY(f->Frame1->isEnabled());
+    QVERIFY(ui(f).Frame1->isEnabled());
     QVERIFY(f.dialogs().boxes.isEmpty());
 }
 
@@ -154,12 +154,12 @@ void OutputDestinationTest::folderTextSurvivesARestart_data() {
 void OutputDestinationTest::folderTextSurvivesARestart() {
     QFETCH(QString, typed);
     FormFixture f;
-    f->Text1->clear();
+    ui(f).Text1->clear();
     QCOMPARE(stored(Settings::kOutputFolder), QString());
-    QTest::keyClicks(f->Text1, typed);
+    QTest::keyClicks(ui(f).Text1, typed);
     QCOMPARE(stored(Settings::kOutputFolder), typed);
     f.restart();
-    QCOMPARE(f->Text1->text(), typed);
+    QCOMPARE(ui(f).Text1->text(), typed);
 }
 
 void OutputDestinationTest::browse_data() {
@@ -179,20 +179,20 @@ void OutputDestinationTest::browse() {
     QFETCH(QString, chosen);
     QFETCH(QString, shown);
     FormFixture f;
-    const QString before = f->Text1->text();
+    const QString before = ui(f).Text1->text();
     Settings::write(Settings::kLastFolderDot, QStringLiteral("/last/dot"));
     Settings::write(Settings::kLastFolder, QStringLiteral("/last/tree"));
     if (!chosen.isEmpty()) {
         f.dialogs().folderAnswers.enqueue(chosen);
     }
-    QTest::mouseClick(f->PushButton7, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton7, Qt::LeftButton);
     QCOMPARE(f.dialogs().boxes.size(), 1);
     const auto& box = f.dialogs().boxes.last();
     QCOMPARE(box.kind, ScriptedDialogs::Kind::Folder);
     QCOMPARE(box.text, QStringLiteral("Please select folder:"));
     QCOMPARE(box.proposed, QStringLiteral("/last/dot"));
     const QString expectedText = shown.isEmpty() ? before : shown;
-    QCOMPARE(f->Text1->text(), expectedText);
+    QCOMPARE(ui(f).Text1->text(), expectedText);
     QCOMPARE(stored(Settings::kLastFolderDot),
              chosen.isEmpty() ? QStringLiteral("/last/dot") : chosen);
     QCOMPARE(stored(Settings::kOutputFolder), expectedText);

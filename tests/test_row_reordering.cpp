@@ -27,11 +27,11 @@ QStringList tracks(int count) {
 }
 
 int scrollValue(Form1& form) {
-    return form.ListView1->verticalScrollBar()->value();
+    return ui(form).ListView1->verticalScrollBar()->value();
 }
 
 Qt::CursorShape listPointer(Form1& form) {
-    return form.ListView1->cursor().shape();
+    return ui(form).ListView1->cursor().shape();
 }
 
 // The rows of one drag: the dragged row, the row it lands on, and the row that a scroll should
@@ -47,7 +47,7 @@ struct Landing {
 // the next one hidden; "last" the last row of the list at the bottom; "partly" the row below the
 // bottom row, partly shown.
 Landing arrangeLanding(Form1& form, const QString& landing) {
-    QTreeView* view = form.ListView1;
+    QTreeView* view = ui(form).ListView1;
     const int count = form.fileList().rowCount();
     if (landing == QLatin1String("first")) {
         return {3, 1, 0};
@@ -72,7 +72,8 @@ Landing arrangeLanding(Form1& form, const QString& landing) {
 
 // The part of a row that the list shows.
 QRect shownPart(Form1& form, int row) {
-    return form.ListView1->visualRect(form.listModel()->index(row - 1))
+    return ui(form)
+        .ListView1->visualRect(form.listModel()->index(row - 1))
         .intersected(viewport(form)->rect());
 }
 
@@ -202,7 +203,7 @@ void RowReorderingTest::worksUnderTheHourglass() {
 void RowReorderingTest::outsideTheShownRowsNothingMoves() {
     FormFixture f;
     fill(f.form(), tracks(40));
-    f->ListView1->scrollTo(f->listModel()->index(9), QAbstractItemView::PositionAtTop);
+    ui(f).ListView1->scrollTo(f->listModel()->index(9), QAbstractItemView::PositionAtTop);
     const QStringList before = rows(f.form());
     const int scrolled = scrollValue(f.form());
     f->rowReordering().screenCursorPosition = [] { return QPoint(0, 330); };
@@ -213,7 +214,7 @@ void RowReorderingTest::outsideTheShownRowsNothingMoves() {
     const int x = pointOf(f.form(), 12).x();
     for (const QPoint& at : {QPoint(x, -2), QPoint(x, -30), QPoint(x, -200),
                              QPoint(x, shown.bottom() + 2), QPoint(x, shown.bottom() + 40),
-                             QPoint(f->ListView1->columnWidth(0) + 5, pointOf(f.form(), 11).y()),
+                             QPoint(ui(f).ListView1->columnWidth(0) + 5, pointOf(f.form(), 11).y()),
                              QPoint(-5, pointOf(f.form(), 11).y())}) {
         QTest::mouseMove(viewport(f.form()), at);
         QCOMPARE(rows(f.form()), before);
@@ -306,16 +307,16 @@ void RowReorderingTest::removedDraggedRowDragsNothing() {
     QStringList expected = {"A", "B", "D", "E"};
     if (how == QLatin1String("held")) {
         press(f.form(), 3);
-        QTest::keyClick(f->ListView1, Qt::Key_Delete);
+        QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     } else {
         if (how == QLatin1String("double-click")) {
             doubleClick(f.form(), 3);
         } else {
             click(f.form(), 3);
             if (how == QLatin1String("delete")) {
-                QTest::keyClick(f->ListView1, Qt::Key_Delete);
+                QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
             } else {
-                QTest::mouseClick(f->PushButton4, Qt::LeftButton);
+                QTest::mouseClick(ui(f).PushButton4, Qt::LeftButton);
                 fill(f.form(), kABCDE);
                 expected = kABCDE;
             }
@@ -346,9 +347,9 @@ void RowReorderingTest::draggedRowFollowsItsRow() {
     fill(f.form(), kABCDE);
     click(f.form(), 4);
     // The keyboard selects row 1 without a row click; Delete removes it, so "D" is now row 3.
-    QTest::keyClick(f->ListView1, Qt::Key_Home);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Home);
     QCOMPARE(f->rowSelection().selectedRow(), 1);
-    QTest::keyClick(f->ListView1, Qt::Key_Delete);
+    QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     QCOMPARE(rows(f.form()), (QStringList{"B", "C", "D", "E"}));
     QCOMPARE(f->rowReordering().DraggedRow.row(), 2);
     press(f.form(), 0);
@@ -399,7 +400,7 @@ void RowReorderingTest::dragPointerReadAtEveryRowClick() {
     FormFixture f;
     fill(f.form(), kABCDE);
     QCOMPARE(listPointer(f.form()), Qt::ArrowCursor);
-    QVERIFY(!f->ListView1->testAttribute(Qt::WA_SetCursor));
+    QVERIFY(!ui(f).ListView1->testAttribute(Qt::WA_SetCursor));
     click(f.form(), 1);
     QCOMPARE(listPointer(f.form()), Qt::ArrowCursor);
     const QString path = f.programFolder() + QStringLiteral("/drag.ico");
@@ -408,7 +409,7 @@ void RowReorderingTest::dragPointerReadAtEveryRowClick() {
     QVERIFY(image.save(path, "ICO"));
     press(f.form(), 2);
     QCOMPARE(listPointer(f.form()), Qt::BitmapCursor);
-    QCOMPARE(f->ListView1->cursor().pixmap().size(), QSize(32, 32));
+    QCOMPARE(ui(f).ListView1->cursor().pixmap().size(), QSize(32, 32));
     release(f.form(), 2);
     QVERIFY(QFile::remove(path));
     press(f.form(), 3);
@@ -419,17 +420,17 @@ void RowReorderingTest::dragPointerReadAtEveryRowClick() {
 void RowReorderingTest::outgoingDragOffDropsStillAccepted() {
     FormFixture f;
     fill(f.form(), kABCDE);
-    f->ListView1->setDragEnabled(true);
+    ui(f).ListView1->setDragEnabled(true);
     press(f.form(), 2);
-    QVERIFY(!f->ListView1->dragEnabled());
-    QVERIFY(f->ListView1->acceptDrops());
+    QVERIFY(!ui(f).ListView1->dragEnabled());
+    QVERIFY(ui(f).ListView1->acceptDrops());
     // A long movement far beyond the start distance starts no drag of the row out of the list
     // (a QDrag would block here in its own loop): it keeps exchanging rows.
     moveHeld(f.form(), 5);
     moveHeld(f.form(), 1);
     release(f.form(), 1);
     QCOMPARE(rows(f.form()), (QStringList{"B", "E", "C", "D", "A"}));
-    QVERIFY(f->ListView1->acceptDrops());
+    QVERIFY(ui(f).ListView1->acceptDrops());
 }
 
 QTEST_MAIN(RowReorderingTest)

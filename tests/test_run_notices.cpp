@@ -131,7 +131,7 @@ void RunNoticesTest::runEnds() {
                                    .toUtf8());
     FormFixture f;
     f->setRunNotifier(std::make_unique<DesktopRunNotifier>(&f.form(), programBus));
-    f->Option2->setChecked(true);
+    ui(f).Option2->setChecked(true);
     for (const char* name : {"one.wav", "two.wav", "three.wav"}) {
         f->fileList().AppendFileRow(SoundFiles::makeWav(dir.path(), QLatin1String(name)));
     }
@@ -145,7 +145,7 @@ void RunNoticesTest::runEnds() {
     QApplication::setActiveWindow(active);
     QVERIFY(QTest::qWaitForWindowActive(active));
 
-    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
     // The launcher entry shows the progress while the run is under way.
     QTRY_VERIFY(!desktop.launcherUpdates.isEmpty());
     QFile(go).open(QIODevice::WriteOnly);

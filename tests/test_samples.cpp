@@ -132,12 +132,12 @@ void SamplesTest::loadingAddsEachExistingFileOnceAndAlwaysAsks() {
     // A row with the same path in other letter case does not count.
     f->fileList().AppendFileRow(samples + QStringLiteral("ONE.wav"));
 
-    QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton5, Qt::LeftButton);
     QVERIFY(f.waitForIntake());
     QStringList added = rowTexts(f.form().fileList()).mid(1);
     added.sort();
     QCOMPARE(added, (QStringList{samples + "one.wav", samples + "three.wav"}));
-    QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton5, Qt::LeftButton);
     QVERIFY(f.waitForIntake());
     QCOMPARE(f->fileList().rowCount(), 3);
 
@@ -155,7 +155,7 @@ void SamplesTest::loadingAddsEachExistingFileOnceAndAlwaysAsks() {
 void SamplesTest::yesOpensTheSamplesFolder() {
     FormFixture f;
     f.dialogs().messageAnswers.enqueue(MsgResult::Yes);
-    QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton5, Qt::LeftButton);
     QVERIFY(f.waitForIntake());
     QCOMPARE(f->fileList().rowCount(), 0);  // nothing recorded, yet the question comes
     QCOMPARE(f.dialogs().openedUrls,
@@ -164,7 +164,7 @@ void SamplesTest::yesOpensTheSamplesFolder() {
     // A desktop that cannot open it is told, not passed over.
     f.dialogs().desktopOpens = false;
     f.dialogs().messageAnswers.enqueue(MsgResult::Yes);
-    QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton5, Qt::LeftButton);
     QVERIFY(f.waitForIntake());
     QCOMPARE(f.dialogs().messages().size(), 3);
     QVERIFY(f.dialogs().messages().last().text.contains(QStringLiteral("could not be opened")));
@@ -182,13 +182,13 @@ void SamplesTest::garbageRecordAddsNothing() {
                        kScrambleKey),
           QStringLiteral("ĀĒ Ω \x01\x7f")}) {
         Settings::write(Settings::kSnapshot, garbage);
-        QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+        QTest::mouseClick(ui(f).PushButton5, Qt::LeftButton);
         QVERIFY(f.waitForIntake());
     }
     QCOMPARE(f->fileList().rowCount(), 0);
     Settings::write(Settings::kSnapshot,
                     ScrambleText(QStringLiteral("junk|") + existing, kScrambleKey));
-    QTest::mouseClick(f->PushButton5, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton5, Qt::LeftButton);
     QVERIFY(f.waitForIntake());
     QCOMPARE(rowTexts(f.form().fileList()), QStringList{existing});
     for (const auto& box : f.dialogs().messages()) {

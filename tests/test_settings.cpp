@@ -195,8 +195,8 @@ void SettingsTest::faultyStoreFile() {
 
     // A start, which writes its record of the samples and the folder back, and a choice.
     f.restart();
-    QTest::mouseClick(f->Option2, Qt::LeftButton);
-    QVERIFY(f->Option2->isChecked());
+    QTest::mouseClick(ui(f).Option2, Qt::LeftButton);
+    QVERIFY(ui(f).Option2->isChecked());
     const auto boxes = f.dialogs().messages();
     for (const auto& box : boxes) {
         QVERIFY2(box.caption != QStringLiteral("Application Error"), qPrintable(box.text));
@@ -220,7 +220,7 @@ void SettingsTest::faultyStoreFile() {
     QCOMPARE(Settings::read(Settings::kOption2), QStringLiteral("True"));
     f.dialogs().clear();
     f.restart();
-    QTest::mouseClick(f->Option1, Qt::LeftButton);
+    QTest::mouseClick(ui(f).Option1, Qt::LeftButton);
     QCOMPARE(f.dialogs().messages().size(), 1);
     unprivileged.reset();
     QCOMPARE(storedInFreshStore(Settings::kOption2), QStringLiteral("<absent>"));

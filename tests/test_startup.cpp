@@ -127,18 +127,18 @@ void StartupTest::listAndBar() {
     FormFixture f;
     QCOMPARE(f->listModel()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("WAV File(s)"));
-    QCOMPARE(f->ListView1->header()->count(), 1);
-    QCOMPARE(f->ListView1->columnWidth(0), 467);
-    QCOMPARE(f->ListView1->model()->rowCount(), 0);
-    QCOMPARE(f->ListView1->toolTip(),
+    QCOMPARE(ui(f).ListView1->header()->count(), 1);
+    QCOMPARE(ui(f).ListView1->columnWidth(0), 467);
+    QCOMPARE(ui(f).ListView1->model()->rowCount(), 0);
+    QCOMPARE(ui(f).ListView1->toolTip(),
              QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | "
                             "line to right and out of window to reveal full names."));
-    QCOMPARE(f->ProgressBar1->text(), QStringLiteral("Progress Bar"));
-    QCOMPARE(f->ProgressBar1->value(), 0);
-    QCOMPARE(f->ProgressBar1->maximum(), 100);
+    QCOMPARE(ui(f).ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(ui(f).ProgressBar1->value(), 0);
+    QCOMPARE(ui(f).ProgressBar1->maximum(), 100);
     // The bar shows its text as set, "%" included.
-    f->ProgressBar1->setText(QStringLiteral("Processing: 100%p %v.wav"));
-    QCOMPARE(f->ProgressBar1->text(), QStringLiteral("Processing: 100%p %v.wav"));
+    ui(f).ProgressBar1->setText(QStringLiteral("Processing: 100%p %v.wav"));
+    QCOMPARE(ui(f).ProgressBar1->text(), QStringLiteral("Processing: 100%p %v.wav"));
     QCOMPARE(f->mousePointer(), MousePointer::kDefault);
 }
 
@@ -146,10 +146,10 @@ void StartupTest::focusStartsOutsideAndTabReachesTheList() {
     FormFixture f;
     QApplication::setActiveWindow(&f.form());
     QVERIFY(QTest::qWaitForWindowActive(&f.form()));
-    QCOMPARE(QApplication::focusWidget(), f->Command1);
-    QVERIFY(!f->rect().intersects(f->Command1->geometry()));
+    QCOMPARE(QApplication::focusWidget(), ui(f).Command1);
+    QVERIFY(!f->rect().intersects(ui(f).Command1->geometry()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f->ListView1);
+    QCOMPARE(QApplication::focusWidget(), ui(f).ListView1);
 }
 
 void StartupTest::appTitle_data() {
@@ -176,9 +176,8 @@ void StartupTest::appTitle() {
 void StartupTest::appTitleFailureIsReportedAndStartUpGoesOn() {
     Product::setAppTitle(QStringLiteral("Before"));
     // A name without a blank yields no title.
-    overrideAppTitleSource(QStringLiteral("Tonvale"));
-    const auto restore = qScopeGuard([] { overrideAppTitleSource(QString()); });
-    FormFixture f;
+    FormFixture f(true, true,
+                  [](WindowHooks& hooks) { hooks.productName = QStringLiteral("Tonvale"); });
     QCOMPARE(Product::appTitle(), QStringLiteral("Before"));
     QCOMPARE(f.dialogs().messages().size(), 1);
     QVERIFY(f.dialogs().messages().first().text.startsWith(
@@ -186,7 +185,7 @@ void StartupTest::appTitleFailureIsReportedAndStartUpGoesOn() {
                        "in Brisklet2021/08/31.Form1.Form_Load at line 102\r\r")));
     // The steps before and after it did their part.
     QCOMPARE(f->windowTitle(), QStringLiteral("Tonvale Software"));
-    QCOMPARE(f->ListView1->columnWidth(0), 467);
+    QCOMPARE(ui(f).ListView1->columnWidth(0), 467);
 }
 
 void StartupTest::skin() {
@@ -194,9 +193,9 @@ void StartupTest::skin() {
     {
         FormFixture plain;
         for (QWidget* w :
-             {static_cast<QWidget*>(&plain.form()), static_cast<QWidget*>(plain->Frame5),
-              static_cast<QWidget*>(plain->Frame1), static_cast<QWidget*>(plain->Option1),
-              static_cast<QWidget*>(plain->Option2), static_cast<QWidget*>(plain->Check1)}) {
+             {static_cast<QWidget*>(&plain.form()), static_cast<QWidget*>(ui(plain).Frame5),
+              static_cast<QWidget*>(ui(plain).Frame1), static_cast<QWidget*>(ui(plain).Option1),
+              static_cast<QWidget*>(ui(plain).Option2), static_cast<QWidget*>(ui(plain).Check1)}) {
             QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
         }
         QVERIFY(plain->styleSheet().isEmpty());
@@ -207,19 +206,19 @@ void StartupTest::skin() {
     QVERIFY(skinFile.open(QIODevice::WriteOnly));
     skinFile.write("QPushButton { border-radius: 3px; }");
     skinFile.close();
-    const QColor buttonBefore = background(skinned->PushButton1);
-    const QColor listBefore = skinned->ListView1->viewport()->palette().color(QPalette::Base);
+    const QColor buttonBefore = background(ui(skinned).PushButton1);
+    const QColor listBefore = ui(skinned).ListView1->viewport()->palette().color(QPalette::Base);
     skinned->Form_Load();
     const QColor face = skinned->palette().color(QPalette::Button);
     QCOMPARE(skinned->palette().color(QPalette::Window), face);
     for (QWidget* w :
-         {static_cast<QWidget*>(skinned->Frame5), static_cast<QWidget*>(skinned->Frame1),
-          static_cast<QWidget*>(skinned->Option1), static_cast<QWidget*>(skinned->Option2),
-          static_cast<QWidget*>(skinned->Check1)}) {
+         {static_cast<QWidget*>(ui(skinned).Frame5), static_cast<QWidget*>(ui(skinned).Frame1),
+          static_cast<QWidget*>(ui(skinned).Option1), static_cast<QWidget*>(ui(skinned).Option2),
+          static_cast<QWidget*>(ui(skinned).Check1)}) {
         QCOMPARE(background(w), face);
     }
-    QCOMPARE(background(skinned->PushButton1), buttonBefore);
-    QCOMPARE(skinned->ListView1->viewport()->palette().color(QPalette::Base), listBefore);
+    QCOMPARE(background(ui(skinned).PushButton1), buttonBefore);
+    QCOMPARE(ui(skinned).ListView1->viewport()->palette().color(QPalette::Base), listBefore);
     QVERIFY(skinned->styleSheet().contains(QStringLiteral("border-radius")));
     QVERIFY(skinned.dialogs().boxes.isEmpty());
 }
@@ -238,9 +237,8 @@ void StartupTest::homePageChance_data() {
 void StartupTest::homePageChance() {
     QFETCH(double, draw);
     QFETCH(bool, opens);
-    FormFixture f(false, false);
-    f->randomSource = [draw] { return draw; };
-    f->Form_Load();
+    FormFixture f(true, false,
+                  [draw](WindowHooks& hooks) { hooks.random = [draw] { return draw; }; });
     QCOMPARE(f.dialogs().openedUrls.size(), opens ? 1 : 0);
     if (opens) {
         QCOMPARE(f.dialogs().openedUrls.first(), QUrl(Product::kHomePage));
@@ -271,9 +269,9 @@ void StartupTest::closingDuringARunEndsIt() {
             .entryList({QStringLiteral(".song.part-*")}, QDir::Files | QDir::Hidden);
     };
     FormFixture f;
-    QTest::mouseClick(f->Option2, Qt::LeftButton);
+    QTest::mouseClick(ui(f).Option2, Qt::LeftButton);
     f->fileList().AppendFileRow(song);
-    QTest::mouseClick(f->PushButton2, Qt::LeftButton);
+    QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
     // At work once the converter has begun its result.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pids).size() > 0 && !unfinished().isEmpty(), 20000);
     QFile log(pids);

@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QTreeView>
 
-#include "app/Form1.h"
 #include "app/TextProgressBar.h"
+#include "app/WindowControls.h"
 #include "common/FileListModel.h"
 #include "listui/ListCommands.h"
 
@@ -78,18 +78,19 @@ void AccessibleControls::installFactory() {
     Q_UNUSED(installed);
 }
 
-AccessibleControls::AccessibleControls(Form1& form) : QObject(&form), form_(form) {
+AccessibleControls::AccessibleControls(QWidget& window, const WindowControls& ui,
+                                       FileListModel& model)
+    : QObject(&window), list_(ui.ListView1), model_(model) {
     installFactory();
-    form.Text1->setAccessibleName(withoutMnemonic(form.Option1->text()));
-    form.PushButton7->setAccessibleDescription(QStringLiteral("Choose the folder for the results"));
-    form.ProgressBar1->setAccessibleName(kProgressName);
-    form.Check1->setAccessibleName(withoutMnemonic(form.Check1->text()));
-    form.Check1->setAccessibleDescription(
+    ui.Text1->setAccessibleName(withoutMnemonic(ui.Option1->text()));
+    ui.PushButton7->setAccessibleDescription(QStringLiteral("Choose the folder for the results"));
+    ui.ProgressBar1->setAccessibleName(kProgressName);
+    ui.Check1->setAccessibleName(withoutMnemonic(ui.Check1->text()));
+    ui.Check1->setAccessibleDescription(
         QStringLiteral("Results keep the sub-folders their sources were found in"));
 
     nameList();
-    connect(form.listModel(), &QAbstractItemModel::headerDataChanged, this,
-            &AccessibleControls::nameList);
+    connect(&model_, &QAbstractItemModel::headerDataChanged, this, &AccessibleControls::nameList);
     listChanged_.setSingleShot(true);
     listChanged_.setInterval(0);
     connect(&listChanged_, &QTimer::timeout, this, &AccessibleControls::describeList);
@@ -98,19 +99,18 @@ AccessibleControls::AccessibleControls(Form1& form) : QObject(&form), form_(form
             listChanged_.start();
         }
     };
-    FileListModel* model = form.listModel();
-    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
-    connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(&model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(&model, &QAbstractItemModel::modelReset, this, rowsChanged);
     describeList();
 }
 
 void AccessibleControls::nameList() {
-    form_.ListView1->setAccessibleName(form_.listModel()->headerData(0, Qt::Horizontal).toString());
+    list_->setAccessibleName(model_.headerData(0, Qt::Horizontal).toString());
 }
 
 void AccessibleControls::describeList() {
-    const int count = form_.listModel()->rowCount();
+    const int count = model_.rowCount();
     const QString files = count == 0   ? QStringLiteral("No files.")
                           : count == 1 ? QStringLiteral("1 file.")
                                        : QStringLiteral("%1 files.").arg(count);
@@ -119,6 +119,6 @@ void AccessibleControls::describeList() {
         QStringLiteral("%1, %2: move the selected row.")
             .arg(QKeySequence(ListCommands::kMoveUpKey).toString(QKeySequence::NativeText),
                  QKeySequence(ListCommands::kMoveDownKey).toString(QKeySequence::NativeText));
-    form_.ListView1->setAccessibleDescription(form_.ListView1->toolTip() + QLatin1Char(' ') +
-                                              files + QLatin1Char(' ') + keys);
+    list_->setAccessibleDescription(list_->toolTip() + QLatin1Char(' ') + files + QLatin1Char(' ') +
+                                    keys);
 }

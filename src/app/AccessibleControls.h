@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QTimer>
 
-class Form1;
+class FileListModel;
+class QTreeView;
+class QWidget;
+struct WindowControls;
 
 // What a screen reader learns of the window: the window is a frame; the list is named by its
 // header and described by its hint, its number of files and its keys; the folder box is labelled by
@@ -12,7 +15,8 @@ class Form1;
 class AccessibleControls final : public QObject {
     Q_OBJECT
 public:
-    explicit AccessibleControls(Form1& form);
+    // window: the main window, whose child this becomes; model: the list's rows.
+    AccessibleControls(QWidget& window, const WindowControls& ui, FileListModel& model);
 
     // The accessible interfaces of the window and of its progress bar, for every window.
     static void installFactory();
@@ -21,7 +25,8 @@ private:
     void nameList();
     void describeList();
 
-    Form1& form_;
+    QTreeView* list_;
+    FileListModel& model_;
     // The row count changes by the thousand during a folder walk: the description follows
     // once the rows have settled.
     QTimer listChanged_;

@@ -3,13 +3,6 @@
 #include "core/AppError.h"
 #include "core/Product.h"
 
-namespace {
-QString& sourceOverride() {
-    static QString name;
-    return name;
-}
-}  // namespace
-
 QString AppTitleFor(const QString& productName) {
     QString title = productName;
     do {
@@ -22,11 +15,6 @@ QString AppTitleFor(const QString& productName) {
     return title;
 }
 
-void SetAppTitle() {
-    const QString& source = sourceOverride();
-    Product::setAppTitle(AppTitleFor(source.isEmpty() ? Product::kProductName : source));
-}
-
-void overrideAppTitleSource(const QString& name) {
-    sourceOverride() = name;
+void SetAppTitle(const QString& productName) {
+    Product::setAppTitle(AppTitleFor(productName));
 }

@@ -6,7 +6,4 @@
 // more words while it is longer than 40 characters. A name without a blank fails.
 QString AppTitleFor(const QString& productName);
 // Sets the program's application title from the product name; on failure it keeps the old one.
-void SetAppTitle();
-// Makes SetAppTitle derive the title from another name (empty: the product name again), so
-// tests can see start-up report a name that yields no title.
-void overrideAppTitleSource(const QString& name);
+void SetAppTitle(const QString& productName);

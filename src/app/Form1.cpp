@@ -77,11 +77,20 @@ W* place(W* widget, const char* name, const QRect& geometry) {
 
 }  // namespace
 
-Form1::Form1(QWidget* parent)
+namespace {
+WindowHooks withClockRandom(WindowHooks hooks) {
+    if (!hooks.random) {
+        hooks.random = clockSeededRandom;
+    }
+    return hooks;
+}
+}  // namespace
+
+Form1::Form1(WindowHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      randomSource(clockSeededRandom) {
+      hooks_(withClockRandom(std::move(hooks))) {
     // Before any control exists: a screen reader's bridge asks for their interfaces as they
     // are made, and keeps the first answer.
     AccessibleControls::installFactory();
@@ -91,8 +100,8 @@ Form1::Form1(QWidget* parent)
     setFont(arialBold(9));
     PaintSurface(this, Qt::white, Qt::black);
     buildControls();
-    conversionRun_ =
-        std::make_unique<ConversionRun>(*this, *ProgressBar1, [this] { return outputChoice(); });
+    conversionRun_ = std::make_unique<ConversionRun>(*this, *ui_.ProgressBar1,
+                                                     [this] { return outputChoice(); });
     intakeQueue_ = std::make_unique<IntakeQueue>(*fileList_, *this);
     connectHandlers();
     connectRunNotices();
@@ -106,12 +115,14 @@ Form1::~Form1() {
 }
 
 OutputChoice Form1::outputChoice() const {
-    return {Option1->isChecked(), Option2->isChecked(), Text1->text(), Check1->isChecked()};
+    return {ui_.Option1->isChecked(), ui_.Option2->isChecked(), ui_.Text1->text(),
+            ui_.Check1->isChecked()};
 }
 
 QList<QWidget*> Form1::tabOrder() const {
-    return {ListView1, PushButton1, PushButton3, PushButton4, PushButton5, Option1,
-            Text1,     PushButton7, Check1,      Option2,     PushButton2};
+    return {ui_.ListView1,   ui_.PushButton1, ui_.PushButton3, ui_.PushButton4,
+            ui_.PushButton5, ui_.Option1,     ui_.Text1,       ui_.PushButton7,
+            ui_.Check1,      ui_.Option2,     ui_.PushButton2};
 }
 
 namespace {
@@ -134,148 +145,160 @@ void Form1::buildControls() {
     buildProgressBar();
     buildButtons();
     buildSaveOption();
-    QWidget* previous = Command1;
+    QWidget* previous = ui_.Command1;
     for (QWidget* control : tabOrder()) {
         setTabOrder(previous, control);
         previous = control;
     }
-    Command1->setFocus();
-    new FirstFocus(Command1, ListView1);
+    ui_.Command1->setFocus();
+    new FirstFocus(ui_.Command1, ui_.ListView1);
     new FocusRing(this);
 }
 
 void Form1::buildFocusHolder() {
-    Command1 = place(new QPushButton(QStringLiteral("Command1"), this), "Command1",
-                     twipsRect(-720, 2640, 615, 495));
+    ui_.Command1 = place(new QPushButton(QStringLiteral("Command1"), this), "Command1",
+                         twipsRect(-720, 2640, 615, 495));
     QFont systemFont(QStringLiteral("MS Sans Serif"));
     systemFont.setPointSizeF(8.25);
-    Command1->setFont(systemFont);
+    ui_.Command1->setFont(systemFont);
 }
 
 void Form1::buildList() {
     listModel_ = new FileListModel(this);
-    ListView1 = place(new QTreeView(this), "ListView1", twipsRect(120, 120, 7800, 2535));
-    ListView1->setModel(listModel_);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setDragEnabled(false);
-    ListView1->setAcceptDrops(true);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->setToolTip(QStringLiteral(
+    ui_.ListView1 = place(new QTreeView(this), "ListView1", twipsRect(120, 120, 7800, 2535));
+    ui_.ListView1->setModel(listModel_);
+    ui_.ListView1->setRootIsDecorated(false);
+    ui_.ListView1->setItemsExpandable(false);
+    ui_.ListView1->setUniformRowHeights(true);
+    ui_.ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_.ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui_.ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_.ListView1->setDragEnabled(false);
+    ui_.ListView1->setAcceptDrops(true);
+    ui_.ListView1->header()->setStretchLastSection(false);
+    ui_.ListView1->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
     fileList_ = std::make_unique<FileList>(*listModel_);
-    rowSelection_ = std::make_unique<ListViewSelection>(*ListView1);
-    rowReordering_ = std::make_unique<RowReordering>(*fileList_, *rowSelection_, *ListView1);
+    rowSelection_ = std::make_unique<ListViewSelection>(*ui_.ListView1);
+    rowReordering_ = std::make_unique<RowReordering>(*fileList_, *rowSelection_, *ui_.ListView1,
+                                                     hooks_.programFolder);
 }
 
 void Form1::buildProgressBar() {
-    ProgressBar1 =
+    ui_.ProgressBar1 =
         place(new TextProgressBar(this), "ProgressBar1", twipsRect(120, 6525, 7800, 405));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(true);
-    ProgressBar1->setAlignment(Qt::AlignCenter);
-    ProgressBar1->setText(kIdleProgressText);
+    ui_.ProgressBar1->setRange(0, 100);
+    ui_.ProgressBar1->setValue(0);
+    ui_.ProgressBar1->setTextVisible(true);
+    ui_.ProgressBar1->setAlignment(Qt::AlignCenter);
+    ui_.ProgressBar1->setText(kIdleProgressText);
 }
 
 void Form1::buildButtons() {
-    PushButton1 = pushButton("PushButton1", QStringLiteral("&Add WAV File(s)"), this,
-                             twipsRect(120, 2750, 3840, 405));
-    PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) &In Folder"), this,
-                             twipsRect(4080, 2750, 3840, 405));
-    PushButton2 = pushButton("PushButton2", kStartCaption, this, twipsRect(120, 6005, 7800, 405));
-    PushButton4 = pushButton("PushButton4", QStringLiteral("&Clear List"), this,
-                             twipsRect(120, 3260, 3840, 405));
-    PushButton5 = pushButton("PushButton5", QStringLiteral("&Load Sample/Example Files"), this,
-                             twipsRect(4080, 3260, 3840, 405));
+    ui_.PushButton1 = pushButton("PushButton1", QStringLiteral("&Add WAV File(s)"), this,
+                                 twipsRect(120, 2750, 3840, 405));
+    ui_.PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) &In Folder"),
+                                 this, twipsRect(4080, 2750, 3840, 405));
+    ui_.PushButton2 =
+        pushButton("PushButton2", kStartCaption, this, twipsRect(120, 6005, 7800, 405));
+    ui_.PushButton4 = pushButton("PushButton4", QStringLiteral("&Clear List"), this,
+                                 twipsRect(120, 3260, 3840, 405));
+    ui_.PushButton5 = pushButton("PushButton5", QStringLiteral("&Load Sample/Example Files"), this,
+                                 twipsRect(4080, 3260, 3840, 405));
 }
 
 // The output choice: the two option buttons and, between them, the folder row with the
 // folder and whether sources keep their sub-folders there.
 void Form1::buildSaveOption() {
-    Frame5 = place(new QGroupBox(QStringLiteral("Save Option"), this), "Frame5",
-                   twipsRect(120, 3720, 7800, 2160));
-    Option1 = place(new QRadioButton(QStringLiteral("Save results to this &folder:"), Frame5),
-                    "Option1", twipsRect(240, 300, 3615, 255));
-    Option2 =
-        place(new QRadioButton(QStringLiteral("Save results in folder of &original file"), Frame5),
-              "Option2", twipsRect(240, 1755, 3615, 255));
-    Option1->setChecked(true);
-    Frame1 = place(new QGroupBox(Frame5), "Frame1", twipsRect(480, 510, 6840, 1155));
-    Text1 = place(new QLineEdit(Frame1), "Text1", twipsRect(240, 300, 5670, 345));
-    PushButton7 =
-        pushButton("PushButton7", QStringLiteral("..."), Frame1, twipsRect(6000, 300, 600, 345));
-    Check1 = place(new QCheckBox(QStringLiteral("&Keep sub-folders"), Frame1), "Check1",
-                   twipsRect(240, 720, 3615, 255));
+    ui_.Frame5 = place(new QGroupBox(QStringLiteral("Save Option"), this), "Frame5",
+                       twipsRect(120, 3720, 7800, 2160));
+    ui_.Option1 =
+        place(new QRadioButton(QStringLiteral("Save results to this &folder:"), ui_.Frame5),
+              "Option1", twipsRect(240, 300, 3615, 255));
+    ui_.Option2 = place(
+        new QRadioButton(QStringLiteral("Save results in folder of &original file"), ui_.Frame5),
+        "Option2", twipsRect(240, 1755, 3615, 255));
+    ui_.Option1->setChecked(true);
+    ui_.Frame1 = place(new QGroupBox(ui_.Frame5), "Frame1", twipsRect(480, 510, 6840, 1155));
+    ui_.Text1 = place(new QLineEdit(ui_.Frame1), "Text1", twipsRect(240, 300, 5670, 345));
+    ui_.PushButton7 = pushButton("PushButton7", QStringLiteral("..."), ui_.Frame1,
+                                 twipsRect(6000, 300, 600, 345));
+    ui_.Check1 = place(new QCheckBox(QStringLiteral("&Keep sub-folders"), ui_.Frame1), "Check1",
+                       twipsRect(240, 720, 3615, 255));
 }
 
 void Form1::connectHandlers() {
-    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
-    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
-    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
-    connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
-    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
-    connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
+    connect(ui_.PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
+    connect(ui_.PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+    connect(ui_.PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+    connect(ui_.PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
+    connect(ui_.PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
+    connect(ui_.PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
     // A choice can come by mouse, keys or a screen reader's "Toggle": each selects a button,
     // which the toggle to on tells once, with both buttons already set.
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+    connect(ui_.Option1, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
             Option1_Click();
         }
     });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+    connect(ui_.Option2, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
             Option2_Click();
         }
     });
-    for (QRadioButton* option : {Option1, Option2}) {
+    for (QRadioButton* option : {ui_.Option1, ui_.Option2}) {
         connect(option, &QRadioButton::toggled, this, &Form1::updateOptionTabStop);
     }
     updateOptionTabStop();
-    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
-    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
+    connect(ui_.Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(ui_.Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
-        PushButton2->setText(converting ? QStringLiteral("&Stop Converting") : kStartCaption);
+        ui_.PushButton2->setText(converting ? QStringLiteral("&Stop Converting") : kStartCaption);
     });
     connect(conversionRun_.get(), &ConversionRun::folderRefused, this, [this] {
         // Where the missing folder is put right.
-        (Text1->isEnabled() ? static_cast<QWidget*>(Text1) : Option1)->setFocus();
+        (ui_.Text1->isEnabled() ? static_cast<QWidget*>(ui_.Text1) : ui_.Option1)->setFocus();
     });
-    listCommands_ =
-        std::make_unique<ListCommands>(*fileList_, *rowSelection_, *this, *rowReordering_,
-                                       *ListView1, QKeySequence::mnemonic(PushButton4->text()));
-    WindowShortcuts::Install(*this);
-    new AccessibleControls(*this);
-    connect(ListView1, &QAbstractItemView::pressed, this,
+    listCommands_ = std::make_unique<ListCommands>(*fileList_, *rowSelection_, *this,
+                                                   *rowReordering_, *ui_.ListView1,
+                                                   QKeySequence::mnemonic(ui_.PushButton4->text()));
+    WindowShortcuts::Install(*this, ui_);
+    new AccessibleControls(*this, ui_, *listModel_);
+    connect(ui_.ListView1, &QAbstractItemView::pressed, this,
             [this](const QModelIndex& row) { ListView1_ItemClick(row); });
 
     // Movement without a pressed button reaches only the widgets that track it, and each one
     // handles its own: nothing passes a movement on to the widget below.
     setMouseTracking(true);
-    QWidget* tracked[] = {PushButton1,          PushButton2, PushButton3, PushButton4, PushButton5,
-                          PushButton7,          Frame1,      Frame5,      Text1,       ListView1,
-                          ListView1->viewport()};
+    QWidget* tracked[] = {ui_.PushButton1,
+                          ui_.PushButton2,
+                          ui_.PushButton3,
+                          ui_.PushButton4,
+                          ui_.PushButton5,
+                          ui_.PushButton7,
+                          ui_.Frame1,
+                          ui_.Frame5,
+                          ui_.Text1,
+                          ui_.ListView1,
+                          ui_.ListView1->viewport()};
     for (QWidget* widget : tracked) {
         widget->setMouseTracking(true);
         widget->setAttribute(Qt::WA_NoMousePropagation);
         widget->installEventFilter(this);
     }
-    for (QWidget* silent : {static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2),
-                            static_cast<QWidget*>(Check1), static_cast<QWidget*>(ProgressBar1)}) {
+    for (QWidget* silent :
+         {static_cast<QWidget*>(ui_.Option1), static_cast<QWidget*>(ui_.Option2),
+          static_cast<QWidget*>(ui_.Check1), static_cast<QWidget*>(ui_.ProgressBar1)}) {
         silent->setAttribute(Qt::WA_NoMousePropagation);
     }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListView1->viewport()) {
+    if (watched == ui_.ListView1->viewport()) {
         return DispatchListViewportEvent(*this, event);
     }
-    if (watched == ListView1) {
+    if (watched == ui_.ListView1) {
         return DispatchListEvent(*this, event);
     }
     if (event->type() == QEvent::MouseMove) {
@@ -306,9 +329,9 @@ void Form1::showEvent(QShowEvent* event) {
 
 void Form1::updateOptionTabStop() {
     // The two options are one Tab stop, at the chosen one; the arrow keys move between them.
-    const bool besideChosen = Option2->isChecked() && !Option1->isChecked();
-    Option1->setFocusPolicy(besideChosen ? Qt::ClickFocus : Qt::StrongFocus);
-    Option2->setFocusPolicy(besideChosen ? Qt::StrongFocus : Qt::ClickFocus);
+    const bool besideChosen = ui_.Option2->isChecked() && !ui_.Option1->isChecked();
+    ui_.Option1->setFocusPolicy(besideChosen ? Qt::ClickFocus : Qt::StrongFocus);
+    ui_.Option2->setFocusPolicy(besideChosen ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void Form1::setRunNotifier(std::unique_ptr<RunNotifier> notifier) {
@@ -323,7 +346,7 @@ void Form1::connectRunNotices() {
             runNotifier_->clearProgress();
         }
     });
-    connect(ProgressBar1, &QProgressBar::valueChanged, this, [this](int value) {
+    connect(ui_.ProgressBar1, &QProgressBar::valueChanged, this, [this](int value) {
         if (progressOnLauncher_) {
             runNotifier_->showProgress(value);
         }
@@ -381,7 +404,8 @@ void Form1::endBusy() {
 }
 
 void Form1::Form_Load() {
-    RunStartup(*this);
+    RunStartup(
+        {*this, ui_, *listModel_, hooks_, [this](const QCursor& hand) { customPointer_ = hand; }});
 }
 
 void Form1::PushButton1_Click() {
@@ -414,22 +438,22 @@ void Form1::PushButton4_Click() {
 }
 void Form1::PushButton5_Click() {
     ErrorTrap(TrapId::form1("PushButton5_Click"))(
-        100, [this] { LoadSampleFiles(*fileList_, *intakeQueue_); });
+        100, [this] { LoadSampleFiles(*fileList_, *intakeQueue_, hooks_.programFolder); });
 }
 void Form1::PushButton7_Click() {
-    OutputDestination::PushButton7_Click(*this);
+    OutputDestination::PushButton7_Click(this, ui_);
 }
 void Form1::Option1_Click() {
-    OutputDestination::OptionClicked(*this);
+    OutputDestination::OptionClicked(ui_);
 }
 void Form1::Option2_Click() {
-    OutputDestination::OptionClicked(*this);
+    OutputDestination::OptionClicked(ui_);
 }
 void Form1::Text1_Change() {
-    OutputDestination::Text1_Change(*this);
+    OutputDestination::Text1_Change(ui_);
 }
 void Form1::Check1_Click() {
-    OutputDestination::Check1_Click(*this);
+    OutputDestination::Check1_Click(ui_);
 }
 
 void Form1::ListView1_OLEDragOver(QDragMoveEvent* event) {
@@ -447,7 +471,7 @@ void Form1::ListView1_DblClick() {
 void Form1::ListView1_ItemClick(const QModelIndex&) {
     // Holding the button on a row and moving belongs to the reordering, never to a drag of the
     // row out of the list. Dropping files onto the list is a separate switch and stays on.
-    ListView1->setDragEnabled(false);
+    ui_.ListView1->setDragEnabled(false);
     rowReordering_->ListView1_ItemClick();
 }
 void Form1::ListView1_MouseDown(QMouseEvent*) {

@@ -9,20 +9,16 @@
 #include <memory>
 #include <optional>
 
+#include "app/WindowControls.h"
+#include "app/WindowHooks.h"
 #include "common/BusyState.h"
 #include "common/MousePointer.h"
 #include "conversion/OutputPath.h"
 #include "listui/ListEvents.h"
 
-class QCheckBox;
 class QDragMoveEvent;
 class QDropEvent;
-class QGroupBox;
-class QLineEdit;
 class QMouseEvent;
-class QPushButton;
-class QRadioButton;
-class QTreeView;
 class FileList;
 class FileListModel;
 class ConversionRun;
@@ -31,7 +27,6 @@ class ListCommands;
 class RowReordering;
 class RowSelection;
 class RunNotifier;
-class TextProgressBar;
 
 // The main window. It owns the controls and hands each event to the part of the program that
 // owns the behaviour.
@@ -41,27 +36,8 @@ class Form1 final : public QWidget,
                     public ListEventHandlers {
     Q_OBJECT
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    explicit Form1(WindowHooks hooks = {}, QWidget* parent = nullptr);
     ~Form1() override;
-
-    // Controls; each has its name as objectName. Command1 holds the focus while the window
-    // opens and is gone (null) once it has handed it on.
-    QPushButton* Command1;
-    QTreeView* ListView1;
-    TextProgressBar* ProgressBar1;
-    QPushButton* PushButton1;
-    QPushButton* PushButton3;
-    QPushButton* PushButton2;
-    QPushButton* PushButton4;
-    QPushButton* PushButton5;
-    QGroupBox* Frame5;
-    QRadioButton* Option1;
-    QRadioButton* Option2;
-    QGroupBox* Frame1;
-    QLineEdit* Text1;
-    QPushButton* PushButton7;
-    // "Keep sub-folders", in the folder row: enabled with it.
-    QCheckBox* Check1;
 
     // The Tab order: top to bottom and left to right, with "Start Converting" after the choices
     // it depends on. A control that joins the window joins here.
@@ -86,9 +62,6 @@ public:
     void endBusy() override;
     // The custom image loaded at start-up (the hand), if any.
     const std::optional<QCursor>& customPointer() const { return customPointer_; }
-
-    // Replaceable for tests: the random source of the home-page chance (a number in [0, 1)).
-    std::function<double()> randomSource;
 
     // Every addition to the list goes through it, in the order the user asked for them.
     IntakeQueue& intakeQueue() const { return *intakeQueue_; }
@@ -149,8 +122,10 @@ private:
     void connectRunNotices();
     void updateOptionTabStop();
     void Form_Unload();
-    // The start-up sequence sets up the list's header and the custom pointer.
-    friend void RunStartup(Form1& form);
+
+    // The controls, each found by its name from outside.
+    WindowControls ui_;
+    const WindowHooks hooks_;
 
     FileListModel* listModel_;
     std::unique_ptr<FileList> fileList_;

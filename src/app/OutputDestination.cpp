@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
-#include "app/Form1.h"
+#include "app/WindowControls.h"
 #include "core/AppError.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
@@ -17,8 +17,8 @@
 namespace OutputDestination {
 
 namespace {
-void enableFolderRow(Form1& form) {
-    form.Frame1->setEnabled(form.Option1->isChecked());
+void enableFolderRow(const WindowControls& ui) {
+    ui.Frame1->setEnabled(ui.Option1->isChecked());
 }
 }  // namespace
 
@@ -41,54 +41,54 @@ void setOptionSelected(QRadioButton* option, bool selected) {
     option->setAutoExclusive(exclusive);
 }
 
-void Restore(Form1& form, const ErrorTrap& trap) {
+void Restore(const WindowControls& ui, const ErrorTrap& trap) {
     // Restoring the stored choice is no choice of the user's: nothing is written back.
-    const QSignalBlocker quiet1(form.Option1);
-    const QSignalBlocker quiet2(form.Option2);
-    const QSignalBlocker quiet3(form.Check1);
+    const QSignalBlocker quiet1(ui.Option1);
+    const QSignalBlocker quiet2(ui.Option2);
+    const QSignalBlocker quiet3(ui.Check1);
     trap(136, [&] {
         const QString desktop = GetDesktopFolder();
-        form.Text1->setText(Settings::read(Settings::kOutputFolder, desktop));
+        ui.Text1->setText(Settings::read(Settings::kOutputFolder, desktop));
     });
     trap(138, [&] {
-        setOptionSelected(form.Option1, Settings::toBool(Settings::read(Settings::kOption1)));
+        setOptionSelected(ui.Option1, Settings::toBool(Settings::read(Settings::kOption1)));
     });
     trap(140, [&] {
-        setOptionSelected(form.Option2, Settings::toBool(Settings::read(Settings::kOption2)));
+        setOptionSelected(ui.Option2, Settings::toBool(Settings::read(Settings::kOption2)));
     });
     // Absent, the box is clear: results go where they went before it existed.
     trap(141, [&] {
-        form.Check1->setChecked(Settings::toBool(Settings::read(Settings::kKeepSubFolders)));
+        ui.Check1->setChecked(Settings::toBool(Settings::read(Settings::kKeepSubFolders)));
     });
     bool folderOption = false;
-    trap(142, [&] { folderOption = form.Option1->isChecked(); });
+    trap(142, [&] { folderOption = ui.Option1->isChecked(); });
     if (folderOption) {
-        trap(144, [&] { form.Frame1->setEnabled(true); });
+        trap(144, [&] { ui.Frame1->setEnabled(true); });
     } else {
-        trap(146, [&] { form.Frame1->setEnabled(false); });
+        trap(146, [&] { ui.Frame1->setEnabled(false); });
     }
 }
 
-void OptionClicked(Form1& form) {
-    Settings::write(Settings::kOption1, Settings::fromBool(form.Option1->isChecked()));
-    Settings::write(Settings::kOption2, Settings::fromBool(form.Option2->isChecked()));
-    enableFolderRow(form);
+void OptionClicked(const WindowControls& ui) {
+    Settings::write(Settings::kOption1, Settings::fromBool(ui.Option1->isChecked()));
+    Settings::write(Settings::kOption2, Settings::fromBool(ui.Option2->isChecked()));
+    enableFolderRow(ui);
 }
 
-void Text1_Change(Form1& form) {
-    Settings::write(Settings::kOutputFolder, form.Text1->text());
+void Text1_Change(const WindowControls& ui) {
+    Settings::write(Settings::kOutputFolder, ui.Text1->text());
 }
 
-void Check1_Click(Form1& form) {
-    Settings::write(Settings::kKeepSubFolders, Settings::fromBool(form.Check1->isChecked()));
+void Check1_Click(const WindowControls& ui) {
+    Settings::write(Settings::kKeepSubFolders, Settings::fromBool(ui.Check1->isChecked()));
 }
 
-void PushButton7_Click(Form1& form) {
+void PushButton7_Click(QWidget* owner, const WindowControls& ui) {
     const ErrorTrap trap(TrapId::form1("PushButton7_Click"));
     QString start;
     QString chosen;
     trap(100, [&] { start = Settings::read(Settings::kLastFolderDot); });
-    trap(100, [&] { chosen = BrowseForFolder(&form, kSelectFolderPrompt, start); });
+    trap(100, [&] { chosen = BrowseForFolder(owner, kSelectFolderPrompt, start); });
     bool cancelled = false;
     trap(102, [&] { cancelled = chosen.isEmpty(); });
     if (cancelled) {
@@ -98,9 +98,9 @@ void PushButton7_Click(Form1& form) {
     bool needsSeparator = false;
     trap(106, [&] { needsSeparator = !chosen.endsWith(kSep); });
     if (needsSeparator) {
-        trap(108, [&] { form.Text1->setText(chosen + kSep); });
+        trap(108, [&] { ui.Text1->setText(chosen + kSep); });
     } else {
-        trap(110, [&] { form.Text1->setText(chosen); });
+        trap(110, [&] { ui.Text1->setText(chosen); });
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-class Form1;
+struct WindowControls;
+class QWidget;
 class ErrorTrap;
 class QRadioButton;
 
@@ -12,13 +13,13 @@ class QRadioButton;
 namespace OutputDestination {
 
 // Start-up lines 136 to 146, under the start-up's error trap ("Keep Sub-folders" at 141).
-void Restore(Form1& form, const ErrorTrap& trap);
+void Restore(const WindowControls& ui, const ErrorTrap& trap);
 // Option1_Click and Option2_Click: store both choices, enable the folder row for Option1.
-void OptionClicked(Form1& form);
-void Text1_Change(Form1& form);
+void OptionClicked(const WindowControls& ui);
+void Text1_Change(const WindowControls& ui);
 // Stores "Keep Sub-folders" as the box now shows it.
-void Check1_Click(Form1& form);
-void PushButton7_Click(Form1& form);
+void Check1_Click(const WindowControls& ui);
+void PushButton7_Click(QWidget* owner, const WindowControls& ui);
 
 // The user's desktop folder followed by "/"; throws when the desktop has no known folder.
 QString GetDesktopFolder();

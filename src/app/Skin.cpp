@@ -6,10 +6,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "app/Form1.h"
 #include "app/SurfaceColours.h"
 #include "core/AppError.h"
-#include "core/Product.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 
@@ -22,16 +20,16 @@ bool skinPresent(const QString& path) {
 
 }  // namespace
 
-void ApplySkin(Form1& form) {
-    const QString skinFile = Product::programFolder() + QStringLiteral("/x/o.cjs");
+void ApplySkin(QWidget& window, const QString& programFolder) {
+    const QString skinFile = programFolder + QStringLiteral("/x/o.cjs");
     if (!skinPresent(skinFile)) {
         return;
     }
     // The dialog face comes with the text colour of the same palette.
-    const QColor dialogFace = form.palette().color(QPalette::Button);
-    const QColor faceText = form.palette().color(QPalette::ButtonText);
-    PaintSurface(&form, dialogFace, faceText);
-    for (QWidget* child : form.findChildren<QWidget*>()) {
+    const QColor dialogFace = window.palette().color(QPalette::Button);
+    const QColor faceText = window.palette().color(QPalette::ButtonText);
+    PaintSurface(&window, dialogFace, faceText);
+    for (QWidget* child : window.findChildren<QWidget*>()) {
         if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) ||
             qobject_cast<QGroupBox*>(child) || qobject_cast<QLabel*>(child)) {
             PaintSurface(child, dialogFace, faceText);
@@ -41,5 +39,5 @@ void ApplySkin(Form1& form) {
     if (!skin.open(QIODevice::ReadOnly)) {
         throw AppError(skin.errorString());
     }
-    form.setStyleSheet(QString::fromUtf8(skin.readAll()));
+    window.setStyleSheet(QString::fromUtf8(skin.readAll()));
 }

@@ -9,10 +9,11 @@
 #include <cstdio>
 
 #include "app/AppTitle.h"
-#include "app/Form1.h"
 #include "app/OutputDestination.h"
 #include "app/Skin.h"
 #include "app/Twips.h"
+#include "app/WindowControls.h"
+#include "app/WindowHooks.h"
 #include "common/FileListModel.h"
 #include "conversion/SampleFiles.h"
 #include "core/AppError.h"
@@ -74,25 +75,27 @@ void homePageChance(const std::function<double()>& randomSource) {
 
 }  // namespace
 
-void RunStartup(Form1& form) {
+void RunStartup(const StartupTarget& target) {
+    QWidget& window = target.window;
+    const QString& programFolder = target.hooks.programFolder;
     const ErrorTrap trap(TrapId::form1("Form_Load"));
-    trap(100, [&] { ApplySkin(form); });
-    trap(102, [&] { form.setWindowTitle(Product::kProductName); });
-    trap(102, [&] { form.setWindowIcon(applicationIcon()); });
-    trap(102, [] { SetAppTitle(); });
-    const QString handFile = Product::programFolder() + QStringLiteral("/HAND-M.CUR");
+    trap(100, [&] { ApplySkin(window, programFolder); });
+    trap(102, [&] { window.setWindowTitle(Product::kProductName); });
+    trap(102, [&] { window.setWindowIcon(applicationIcon()); });
+    trap(102, [&] { SetAppTitle(target.hooks.productName); });
+    const QString handFile = programFolder + QStringLiteral("/HAND-M.CUR");
     bool handPresent = false;
     trap(104, [&] { handPresent = PathExists(handFile); });
     if (handPresent) {
-        trap(106, [&] { form.customPointer_ = loadHandPointer(handFile); });
+        trap(106, [&] { target.setHandPointer(loadHandPointer(handFile)); });
     }
-    trap(108, [&] { homePageChance(form.randomSource); });
-    trap(110, [] {
+    trap(108, [&] { homePageChance(target.hooks.random); });
+    trap(110, [&] {
         if (Settings::read(Settings::kSnapshot).isEmpty()) {
-            TakeSampleSnapshot();
+            TakeSampleSnapshot(programFolder);
         }
     });
-    trap(132, [&] { form.listModel_->setHeaderText(QStringLiteral("WAV File(s)")); });
-    trap(134, [&] { form.ListView1->setColumnWidth(0, twips(7000)); });
-    OutputDestination::Restore(form, trap);
+    trap(132, [&] { target.listModel.setHeaderText(QStringLiteral("WAV File(s)")); });
+    trap(134, [&] { target.ui.ListView1->setColumnWidth(0, twips(7000)); });
+    OutputDestination::Restore(target.ui, trap);
 }

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 
 class Form1;
+struct WindowControls;
 
 // The window's key shortcuts, each a QAction of the window and each named in its button's
 // accessible description: Ctrl+O "Add WAV File(s)", Ctrl+Shift+O "Add All WAV File(s) In
@@ -16,6 +17,6 @@ inline const QKeySequence kStart{Qt::ControlModifier | Qt::Key_Return};
 inline const QKeySequence kStartKeypad{Qt::ControlModifier | Qt::Key_Enter};
 inline const QKeySequence kStop{Qt::Key_Escape};
 
-void Install(Form1& form);
+void Install(Form1& form, const WindowControls& ui);
 
 }  // namespace WindowShortcuts

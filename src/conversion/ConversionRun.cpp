@@ -25,8 +25,6 @@
 
 namespace {
 
-int pollMilliseconds = 100;
-
 // The creep's division of the 100-point scale: the bar's own maximum.
 constexpr int kPartCount = 100;
 
@@ -65,7 +63,7 @@ ConversionRun::~ConversionRun() {
 }
 
 void ConversionRun::setPollInterval(int milliseconds) {
-    pollMilliseconds = milliseconds;
+    pollMilliseconds_ = milliseconds;
 }
 
 void ConversionRun::PushButton2_Click(const QList<FileRow>& rows) {
@@ -102,7 +100,7 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     noticeShown_ = false;
     busy_.beginBusy();
     emit convertingChanged(true);
-    pollTimer_.start(pollMilliseconds);
+    pollTimer_.start(pollMilliseconds_);
     startMore();
 }
 

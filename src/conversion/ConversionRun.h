@@ -51,8 +51,9 @@ public:
     // stored "Parallel Conversions" afresh at each start.
     void setParallelConversions(int count) { parallelWanted_ = count; }
 
-    // The time between two polls of the long-wait notice: 100 ms; tests shorten it.
-    static void setPollInterval(int milliseconds);
+    // The time between two polls of the long-wait notice: 100 ms; tests shorten it. Taken up
+    // by the next run.
+    void setPollInterval(int milliseconds);
     // How long stopped converters get to end before they are killed.
     static constexpr int kStopGraceMs = 2000;
 
@@ -108,6 +109,7 @@ private:
     int shownValue_ = 0;
     bool noticeShown_ = false;
     QTimer pollTimer_;
+    int pollMilliseconds_ = 100;
     QTimer graceTimer_;
     QThreadPool finishers_;
 };

@@ -6,18 +6,17 @@
 #include "common/FileList.h"
 #include "common/IntakeQueue.h"
 #include "conversion/Scramble.h"
-#include "core/Product.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
 
-QString SamplesFolder() {
-    return Product::programFolder() + QStringLiteral("/Samples/");
+QString SamplesFolder(const QString& programFolder) {
+    return programFolder + QStringLiteral("/Samples/");
 }
 
-void TakeSampleSnapshot() {
-    const QString folder = SamplesFolder();
+void TakeSampleSnapshot(const QString& programFolder) {
+    const QString folder = SamplesFolder(programFolder);
     QStringList paths;
     for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*.*"))) {
         paths.append(folder + name);
@@ -27,15 +26,14 @@ void TakeSampleSnapshot() {
 
 namespace {
 
-void OfferSamplesFolder() {
+void OfferSamplesFolder(const QString& folder) {
     const MsgResult answer = MsgBox(
         QStringLiteral("Would you like this software to open the folder where these sample files "
                        "are stored (so that you can view them before working with them)?"),
         MsgButtons::YesNo);
-    if (answer == MsgResult::Yes &&
-        !dialogs().openInDesktop(QUrl::fromLocalFile(SamplesFolder()))) {
-        MsgBox(QStringLiteral("The folder %1 could not be opened in the file manager.")
-                   .arg(SamplesFolder()));
+    if (answer == MsgResult::Yes && !dialogs().openInDesktop(QUrl::fromLocalFile(folder))) {
+        MsgBox(
+            QStringLiteral("The folder %1 could not be opened in the file manager.").arg(folder));
     }
 }
 
@@ -51,7 +49,7 @@ bool ListContainsText(const FileList& list, const QString& text) {
     return found;
 }
 
-void LoadSampleFiles(FileList& list, IntakeQueue& queue) {
+void LoadSampleFiles(FileList& list, IntakeQueue& queue, const QString& programFolder) {
     const QString record = UnscrambleText(
         Settings::read(Settings::kSnapshot, Settings::kSnapshotAbsentForLoader), kScrambleKey);
     // Which recorded files exist is asked on the worker; which of them the list lacks, at the
@@ -76,5 +74,5 @@ void LoadSampleFiles(FileList& list, IntakeQueue& queue) {
                            }
                        }
                    },
-                   [] { OfferSamplesFolder(); }});
+                   [folder = SamplesFolder(programFolder)] { OfferSamplesFolder(folder); }});
 }

@@ -7,10 +7,6 @@ QString& titleStore() {
     static QString title;
     return title;
 }
-QString& folderOverride() {
-    static QString folder;
-    return folder;
-}
 }  // namespace
 
 namespace Product {
@@ -23,14 +19,7 @@ void setAppTitle(const QString& title) {
 }
 
 QString programFolder() {
-    if (!folderOverride().isEmpty()) {
-        return folderOverride();
-    }
     return QCoreApplication::applicationDirPath();
-}
-
-void overrideProgramFolder(const QString& folder) {
-    folderOverride() = folder;
 }
 
 }  // namespace Product

@@ -15,8 +15,6 @@ QString appTitle();
 void setAppTitle(const QString& title);
 
 // The folder of the program's own executable, without a trailing separator ("/" at the root).
-// Tests may point it elsewhere; an empty text restores the real one.
 QString programFolder();
-void overrideProgramFolder(const QString& folder);
 
 }  // namespace Product

@@ -8,13 +8,14 @@
 #include "common/FileList.h"
 #include "common/FileListModel.h"
 #include "common/RowSelection.h"
-#include "core/Product.h"
 
-RowReordering::RowReordering(FileList& list, RowSelection& selection, QWidget& pointerOwner)
+RowReordering::RowReordering(FileList& list, RowSelection& selection, QWidget& pointerOwner,
+                             QString imageFolder)
     : screenCursorPosition([] { return QCursor::pos(); }),
       list_(list),
       selection_(selection),
-      pointerOwner_(pointerOwner) {}
+      pointerOwner_(pointerOwner),
+      imageFolder_(std::move(imageFolder)) {}
 
 void RowReordering::ListView1_ItemClick() {
     showDragPointer();
@@ -78,7 +79,7 @@ void RowReordering::moveSelectedRow(int step) {
 
 void RowReordering::showDragPointer() {
     // Read at every row click, so a file put beside the program later is picked up.
-    const QPixmap image(QDir(Product::programFolder()).filePath(QStringLiteral("drag.ico")));
+    const QPixmap image(QDir(imageFolder_).filePath(QStringLiteral("drag.ico")));
     pointerOwner_.setCursor(image.isNull() ? QCursor(Qt::ClosedHandCursor) : QCursor(image));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QString>
 #include <functional>
 
 class FileList;
@@ -16,8 +17,10 @@ class RowSelection;
 // screen. Nothing here looks at the hourglass, so the order can change during a walk or a run.
 class RowReordering {
 public:
-    // pointerOwner: the list's widget, which shows the drag pointer.
-    RowReordering(FileList& list, RowSelection& selection, QWidget& pointerOwner);
+    // pointerOwner: the list's widget, which shows the drag pointer; its image is "drag.ico"
+    // in imageFolder, when there is one.
+    RowReordering(FileList& list, RowSelection& selection, QWidget& pointerOwner,
+                  QString imageFolder);
 
     // Screen heights (global logical pixels) above and below which a movement scrolls. They
     // belong to the screen, not to where the window or the list lies.
@@ -54,4 +57,5 @@ private:
     FileList& list_;
     RowSelection& selection_;
     QWidget& pointerOwner_;
+    QString imageFolder_;
 };

@@ -13,6 +13,7 @@
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
+#include "support/FoundControls.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SoundFiles.h"
 #include "support/TestEnvironment.h"
@@ -28,12 +29,12 @@ QStringList messageTexts(ScriptedDialogs& dialogs) {
 }
 
 void chooseFolder(Form1& form, const QString& folder) {
-    form.Option1->setChecked(true);
-    form.Text1->setText(folder);
+    ui(form).Option1->setChecked(true);
+    ui(form).Text1->setText(folder);
 }
 
 void chooseBeside(Form1& form) {
-    form.Option2->setChecked(true);
+    ui(form).Option2->setChecked(true);
 }
 
 void setParallel(int count) {
@@ -41,7 +42,7 @@ void setParallel(int count) {
 }
 
 void clickStart(Form1& form) {
-    QTest::mouseClick(form.PushButton2, Qt::LeftButton);
+    QTest::mouseClick(ui(form).PushButton2, Qt::LeftButton);
 }
 
 bool convert(Form1& form) {

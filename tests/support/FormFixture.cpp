@@ -5,16 +5,14 @@
 #include <QTimer>
 
 #include "common/IntakeQueue.h"
-#include "core/Product.h"
 
-FormFixture::FormFixture(bool load, bool show) {
-    Product::overrideProgramFolder(programFolder_.path());
+FormFixture::FormFixture(bool load, bool show, std::function<void(WindowHooks&)> adjust)
+    : adjust_(std::move(adjust)) {
     create(load, show);
 }
 
 FormFixture::~FormFixture() {
     form_.reset();
-    Product::overrideProgramFolder(QString());
 }
 
 void FormFixture::restart(bool show) {
@@ -23,8 +21,13 @@ void FormFixture::restart(bool show) {
 }
 
 void FormFixture::create(bool load, bool show) {
-    form_ = std::make_unique<Form1>();
-    form_->randomSource = [] { return 0.5; };
+    WindowHooks hooks;
+    hooks.programFolder = programFolder_.path();
+    hooks.random = [] { return 0.5; };
+    if (adjust_) {
+        adjust_(hooks);
+    }
+    form_ = std::make_unique<Form1>(std::move(hooks));
     if (load) {
         form_->Form_Load();
     }

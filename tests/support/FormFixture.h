@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Form1.h"
+#include "support/FoundControls.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -12,8 +13,11 @@
 // dialogs and no home page.
 class FormFixture {
 public:
-    // load: run the start-up sequence; show: show the window and wait until it is exposed.
-    explicit FormFixture(bool load = true, bool show = true);
+    // load: run the start-up sequence; show: show the window and wait until it is exposed;
+    // adjust: changes to what the window is given (its program folder, product name and
+    // random draw), after the fixture's own.
+    explicit FormFixture(bool load = true, bool show = true,
+                         std::function<void(WindowHooks&)> adjust = {});
     ~FormFixture();
 
     Form1& form() { return *form_; }
@@ -41,5 +45,10 @@ private:
     IsolatedConfig config_;
     QTemporaryDir programFolder_;
     ScopedScriptedDialogs dialogs_;
+    std::function<void(WindowHooks&)> adjust_;
     std::unique_ptr<Form1> form_;
 };
+
+inline WindowControls ui(FormFixture& fixture) {
+    return ui(fixture.form());
+}

@@ -9,6 +9,7 @@
 #include "common/FileList.h"
 #include "common/FileListModel.h"
 #include "support/FileTree.h"
+#include "support/FoundControls.h"
 
 // The list as a user works it: its rows, and real presses, moves and releases on its viewport
 // at the middle of a row (rows numbered from 1) or on the empty space below the last row.
@@ -25,7 +26,7 @@ inline void fill(Form1& form, const QStringList& texts) {
 }
 
 inline QWidget* viewport(Form1& form) {
-    return form.ListView1->viewport();
+    return ui(form).ListView1->viewport();
 }
 
 // Row 0 stands for the empty space below the last row.
@@ -33,11 +34,12 @@ inline QPoint pointOf(Form1& form, int row) {
     if (row == 0) {
         const int count = form.fileList().rowCount();
         const int below =
-            count == 0 ? 0
-                       : form.ListView1->visualRect(form.listModel()->index(count - 1)).bottom();
+            count == 0
+                ? 0
+                : ui(form).ListView1->visualRect(form.listModel()->index(count - 1)).bottom();
         return QPoint(40, below + 12);
     }
-    return form.ListView1->visualRect(form.listModel()->index(row - 1)).center();
+    return ui(form).ListView1->visualRect(form.listModel()->index(row - 1)).center();
 }
 
 inline void press(Form1& form, int row, Qt::MouseButton button = Qt::LeftButton) {
@@ -67,7 +69,7 @@ inline void doubleClick(Form1& form, int row) {
 
 inline bool fullyVisible(Form1& form, int row) {
     return viewport(form)->rect().contains(
-        form.ListView1->visualRect(form.listModel()->index(row - 1)));
+        ui(form).ListView1->visualRect(form.listModel()->index(row - 1)));
 }
 
 }  // namespace ListMouse
