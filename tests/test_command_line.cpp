@@ -84,7 +84,7 @@ private:
     QProcess process_;
 };
 
-QStringList underFolder(const QString& folder, const QStringList& names) {
+QStringList UnderFolder(const QString& folder, const QStringList& names) {
     QStringList paths;
     for (const QString& name : names) {
         paths << folder + QLatin1Char('/') + name;
@@ -93,7 +93,7 @@ QStringList underFolder(const QString& folder, const QStringList& names) {
 }
 
 // Every AIFF file below a folder, hidden ones too.
-QStringList aiffFilesBelow(const QString& folder) {
+QStringList AiffFilesBelow(const QString& folder) {
     QStringList found;
     QDirIterator it(folder, {QStringLiteral("*.aif")}, QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);
@@ -105,7 +105,7 @@ QStringList aiffFilesBelow(const QString& folder) {
 }
 
 // A stand-in that logs each source it is given, then lets the real sox convert it.
-QByteArray loggingConverter(const QString& log) {
+QByteArray LoggingConverter(const QString& log) {
     return QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$2\" >> '%1'\nexec '%2' \"$2\" \"$5\"\n")
         .arg(log, realSox())
         .toUtf8();
@@ -194,9 +194,9 @@ void CommandLineTest::exitStatus() {
     CommandLineRun run(work.path(), noConverter ? emptyBin.path() : QString());
     const Ran ran = run.run(arguments);
     QVERIFY2(ran.status == status, qPrintable(ran.err));
-    QCOMPARE(ran.out, underFolder(work.path(), results));
-    QStringList made = aiffFilesBelow(work.path());
-    QCOMPARE(made, underFolder(work.path(), results));
+    QCOMPARE(ran.out, UnderFolder(work.path(), results));
+    QStringList made = AiffFilesBelow(work.path());
+    QCOMPARE(made, UnderFolder(work.path(), results));
     // Each result holds the sound of its source in "music".
     for (const QString& result : results) {
         const QString name = StripExtension(FileNameOfPath(result));
@@ -319,7 +319,7 @@ void CommandLineTest::folderWalkGivesTheWindowsRows() {
     }
 
     const QString log = work.filePath(QStringLiteral("log"));
-    StandInConverter converter(loggingConverter(log));
+    StandInConverter converter(LoggingConverter(log));
     CommandLineRun run(work.path());
     const Ran ran = run.run({QStringLiteral("--convert"), QStringLiteral("--jobs=1"),
                              QStringLiteral("--output-folder"), QStringLiteral("out"),

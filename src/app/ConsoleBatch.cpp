@@ -51,6 +51,8 @@ ConsoleBatch::ConsoleBatch(CommandLine::Options options, QObject* parent)
 }
 
 ConsoleBatch::~ConsoleBatch() {
+    // A walk still under way ends without handing its rows on to a run.
+    queue_.disconnect(this);
     queue_.end();
 }
 
