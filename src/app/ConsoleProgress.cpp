@@ -17,6 +17,7 @@ void Write(std::FILE* stream, const QString& text) {
 ConsoleProgress::ConsoleProgress(bool quiet, std::FILE* messages, std::FILE* results)
     : quiet_(quiet),
       terminal_(::isatty(::fileno(messages)) == 1),
+      resultsOnTerminal_(::isatty(::fileno(results)) == 1),
       messages_(messages),
       results_(results) {}
 
@@ -51,8 +52,16 @@ void ConsoleProgress::fileDone(int /*number*/, int total, const QString& source,
     ++doneCount_;
     if (!result.isEmpty()) {
         ++converted_;
+        // Both on one terminal, the result goes above the progress line, not into it.
+        const bool lift = lineOpen_ && resultsOnTerminal_;
+        if (lift) {
+            Write(messages_, QStringLiteral("\r\x1b[K"));
+        }
         // Written at once: a script reading them may act on each while the run goes on.
         Write(results_, result + QLatin1Char('\n'));
+        if (lift) {
+            Write(messages_, lineShown_);
+        }
     }
     if (quiet_ || terminal_) {
         return;
@@ -73,6 +82,7 @@ void ConsoleProgress::rewriteLine(const QString& text) {
         shown.truncate(size.ws_col - 1);
     }
     // Back to the line's start, the text, and the rest of a longer earlier text erased.
+    lineShown_ = shown;
     Write(messages_, QStringLiteral("\r") + shown + QStringLiteral("\x1b[K"));
     lineOpen_ = true;
 }

@@ -31,10 +31,12 @@ private:
 
     bool quiet_;
     bool terminal_;
+    bool resultsOnTerminal_;
     std::FILE* messages_;
     std::FILE* results_;
     QString counter_;  // the counter of the file started last
     bool lineOpen_ = false;
+    QString lineShown_;  // the progress line's text
     int converted_ = 0;
     int doneCount_ = 0;
 };
