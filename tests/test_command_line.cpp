@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/ConsoleBatch.h"
 #include "common/FileList.h"
 #include "common/FileRow.h"
 #include "conversion/OutputPath.h"
@@ -123,6 +124,7 @@ private slots:
     void folderWalkGivesTheWindowsRows();
     void interrupted_data();
     void interrupted();
+    void interruptedWhileWalking();
     void noDisplayNeededAndNoSettingWritten();
 };
 
@@ -380,6 +382,24 @@ void CommandLineTest::interrupted() {
     QVERIFY2(ran.err.endsWith(QStringLiteral("Done. Stopped: 1 of 4 files converted.\n"
                                              "1 of 4 files converted.\n")),
              qPrintable(ran.err));
+}
+
+// Ctrl+C while the folders are still being walked: nothing is converted, and the status says
+// the batch was interrupted.
+void CommandLineTest::interruptedWhileWalking() {
+    QTemporaryDir work;
+    const QString source = makeWav(work.path(), QStringLiteral("take.wav"));
+    CommandLine::Options options;
+    options.paths = {work.path()};
+    options.extension = QStringLiteral("wav");
+    ConsoleBatch batch(options);
+    QSignalSpy ended(&batch, &ConsoleBatch::ended);
+    batch.start();
+    // The walk's end reaches the batch only through the event loop, which has not run yet.
+    batch.interrupt();
+    QTRY_COMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().toInt(), ConsoleBatch::kInterrupted);
+    QVERIFY(!PathExists(aifOf(source)));
 }
 
 // Over ssh or from cron there is no display and nothing to ask; the settings are read for
