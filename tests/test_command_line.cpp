@@ -389,6 +389,7 @@ void CommandLineTest::interrupted() {
 void CommandLineTest::interruptedWhileWalking() {
     QTemporaryDir work;
     const QString source = makeWav(work.path(), QStringLiteral("take.wav"));
+    const ScopedScriptedDialogs dialogs;  // a box would otherwise wait for a click
     CommandLine::Options options;
     options.paths = {work.path()};
     options.extension = QStringLiteral("wav");
@@ -400,6 +401,7 @@ void CommandLineTest::interruptedWhileWalking() {
     QTRY_COMPARE(ended.size(), 1);
     QCOMPARE(ended.first().first().toInt(), ConsoleBatch::kInterrupted);
     QVERIFY(!PathExists(aifOf(source)));
+    QCOMPARE(dialogs->boxes.size(), 0);
 }
 
 // Over ssh or from cron there is no display and nothing to ask; the settings are read for
