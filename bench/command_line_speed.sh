@@ -23,21 +23,34 @@ done
 
 now() { date +%s%N; }
 
-# One round of each; prints "<program ns> <sox ns>".
-round() {
-    local n=$1 start end ours theirs
-    mkdir -p "$work/ours$n" "$work/theirs$n"
-    start=$(now)
-    "$program" --convert -q -j "$jobs" -o "$work/ours$n" "$work/sources" >/dev/null
-    end=$(now)
-    ours=$((end - start))
-    start=$(now)
+run_ours() {
+    "$program" --convert -q -j "$jobs" -o "$work/ours$1" "$work/sources" >/dev/null
+}
+run_theirs() {
     for source in "$work/sources"/*.wav; do
         name=${source##*/}
-        printf '%s\0%s\0' "$source" "$work/theirs$n/${name%.wav}.aif"
+        printf '%s\0%s\0' "$source" "$work/theirs$1/${name%.wav}.aif"
     done | xargs -0 -n 2 -P "$jobs" sox
+}
+timed() {
+    local start end
+    start=$(now)
+    "$@"
     end=$(now)
-    theirs=$((end - start))
+    echo $((end - start))
+}
+
+# One round of each, which goes first alternating; prints "<program ns> <sox ns>".
+round() {
+    local n=$1 ours theirs made
+    mkdir -p "$work/ours$n" "$work/theirs$n"
+    if [ $((n % 2)) -eq 1 ]; then
+        ours=$(timed run_ours "$n")
+        theirs=$(timed run_theirs "$n")
+    else
+        theirs=$(timed run_theirs "$n")
+        ours=$(timed run_ours "$n")
+    fi
     made=$(find "$work/ours$n" -name '*.aif' | wc -l)
     [ "$made" -eq "$files" ] || { echo "the program made $made of $files results" >&2; exit 1; }
     rm -rf "$work/ours$n" "$work/theirs$n"
@@ -47,7 +60,8 @@ round() {
 echo "$files files of 1 s, $jobs at once, $rounds rounds"
 ratios=
 for n in $(seq "$rounds"); do
-    read -r ours theirs < <(round "$n")
+    measured=$(round "$n") || exit 1
+    read -r ours theirs <<<"$measured"
     ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f", a / b }')
     printf '  round %d: tonvale %.3f s, sox alone %.3f s, ratio %s\n' "$n" \
         "$(awk -v t="$ours" 'BEGIN { print t / 1e9 }')" \
