@@ -153,6 +153,11 @@ void CommandLineTest::exitStatus_data() {
         << QStringList{"--convert", "-j", "1", "-o", "out", "music/a.wav", "other/a.wav"} << false
         << 1 << QStringList{"out/a.aif"}
         << QStringList{"Done. 1 of 2 files converted, 1 failed", "1 of 2 files converted."};
+    QTest::newRow("a path given that names nothing")
+        << QStringList{"--convert", "-o", "out", "music/a.wav", "missing.wav"} << false << 1
+        << QStringList{"out/a.aif"}
+        << QStringList{"tonvale: skipped %1/missing.wav: no file or folder of that name was found",
+                       "1 of 1 files converted."};
     QTest::newRow("no such output folder")
         << QStringList{"--convert", "-o", "nowhere", "music"} << false << 2 << QStringList{}
         << QStringList{"tonvale: the output folder %1/nowhere does not exist."};
@@ -213,7 +218,8 @@ void CommandLineTest::exitStatus() {
                  QStringList{QString(errLines.first()).replace(QStringLiteral("%1"), work.path())});
         return;
     }
-    for (const QString& line : errLines) {
+    for (QString line : errLines) {
+        line.replace(QStringLiteral("%1"), work.path());
         QVERIFY2(errLinesGot.contains(line), qPrintable(line + QStringLiteral(" in:\n") + ran.err));
     }
     QCOMPARE(errLinesGot.last(), errLines.last());

@@ -41,8 +41,8 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
         "Converts WAV files into AIFF files (\".aif\") with sox, without a window.\n"
         "Results are written beside each source unless -o is given; the path of each result\n"
         "made is printed on standard output, messages go to standard error.\n"
-        "Exit status: 0 all converted, 1 some failed or were refused, 2 usage error or nothing\n"
-        "to do, 130 stopped by Ctrl+C or TERM.\n"
+        "Exit status: 0 all converted, 1 some failed, were refused or could not be read, 2 usage\n"
+        "error or nothing to do, 130 stopped by Ctrl+C or TERM.\n"
         "Without --convert, the paths join the window's list."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();

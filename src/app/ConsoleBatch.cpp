@@ -60,8 +60,13 @@ void ConsoleBatch::start() {
     walking_ = true;
     connect(&queue_, &IntakeQueue::idle, this, &ConsoleBatch::walked, Qt::SingleShotConnection);
     // "*" asks for every file, as the window's question does.
-    QueueDroppedPaths(queue_, options_.paths, TellLeftOut,
-                      QStringLiteral("*.") + options_.extension);
+    QueueDroppedPaths(
+        queue_, options_.paths,
+        [this](const QStringList& notAdded, const SkippedItems& skipped) {
+            leftOut_ = !notAdded.isEmpty() || !skipped.isEmpty();
+            TellLeftOut(notAdded, skipped);
+        },
+        QStringLiteral("*.") + options_.extension);
 }
 
 void ConsoleBatch::interrupt() {
@@ -107,7 +112,8 @@ void ConsoleBatch::runEnded() {
             qPrintable(QStringLiteral("%1 of %2 files converted.\n").arg(converted).arg(total_)),
             stderr);
     }
-    end(interrupted_ ? kInterrupted : allConverted ? 0 : kSomeNotConverted);
+    // A path given, or a folder below one, that could not be taken is a file not converted.
+    end(interrupted_ ? kInterrupted : allConverted && !leftOut_ ? 0 : kSomeNotConverted);
 }
 
 void ConsoleBatch::end(int exitStatus) {

@@ -17,7 +17,7 @@
 class ConsoleBatch final : public QObject, private BusyState {
     Q_OBJECT
 public:
-    // Exit statuses besides 0 (all converted) and CommandLine::kUsageError.
+    // Exit statuses besides 0 (all converted, nothing left out) and CommandLine::kUsageError.
     static constexpr int kSomeNotConverted = 1;
     static constexpr int kInterrupted = 130;  // as a shell reports a program ended by Ctrl+C
 
@@ -52,5 +52,6 @@ private:
     bool walking_ = false;
     bool converting_ = false;  // from the run's start until its summary
     bool interrupted_ = false;
+    bool leftOut_ = false;  // the walk could not take everything given
     bool ended_ = false;
 };
