@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QtConcurrent>
 
+#include "app/CommandLine.h"
+#include "app/CommandLineOptions.h"
 #include "app/Form1.h"
 #include "app/OpenWith.h"
 #include "app/Startup.h"
@@ -8,6 +10,11 @@
 #include "shell/TerminationRequests.h"
 
 int main(int argc, char* argv[]) {
+    // Decided before any toolkit starts: the command line needs no display.
+    if (CommandLine::Requested(argc, argv)) {
+        Startup::restoreChildSignal();
+        return CommandLine::Run(argc, argv);
+    }
     if (!Startup::displayAvailable()) {
         return Startup::reportNoDisplay();
     }

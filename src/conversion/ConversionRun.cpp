@@ -92,7 +92,8 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     }
     claims_ = std::make_unique<ResultClaims>(sources);
     report_ = RunReport();
-    parallel_ = Converter::ParallelConversions();
+    parallel_ = parallelWanted_ > 0 ? std::min(parallelWanted_, Converter::kMostParallelConversions)
+                                    : Converter::ParallelConversions();
     finishers_.setMaxThreadCount(parallel_);
     next_ = 0;
     converted_ = 0;
@@ -158,6 +159,7 @@ void ConversionRun::startMore() {
 
 void ConversionRun::startFile(int index) {
     const QString& source = rows_[index].path;
+    progress_.fileStarted(index + 1, static_cast<int>(rows_.size()), source);
     runTrap()(120, [&] {
         shownValue_ = static_cast<int>(static_cast<double>(index + 1) /
                                        static_cast<double>(rows_.size()) * 100);
@@ -167,7 +169,7 @@ void ConversionRun::startFile(int index) {
         noticeShown_ = false;
     });
     if (const QString reason = launch(index); !reason.isEmpty()) {
-        report_.addFailure(index, source, reason);
+        failed(index, source, reason);
     }
 }
 
@@ -261,7 +263,7 @@ void ConversionRun::settle(std::unique_ptr<RunningFile> file) {
         return;
     }
     const QString& result = file->result.resultPath();
-    report_.addFailure(
+    failed(
         file->index, file->source,
         IsFolder(FolderOfPath(result)).value_or(false) ? file->verdict.failure : kOutputFolderGone);
 }
@@ -286,13 +288,23 @@ void ConversionRun::finished(RunningFile* file) {
     const std::unique_ptr<RunningFile> done = std::move(*found);
     finishing_.erase(found);
     if (!done->finished.failure.isEmpty()) {
-        report_.addFailure(done->index, done->source, done->finished.failure);
+        failed(done->index, done->source, done->finished.failure);
     } else {
         ++converted_;
         report_.addWarnings(done->index, done->source,
                             done->verdict.warnings + done->finished.warnings);
+        tellDone(done->index, done->result.resultPath());
     }
     startMore();
+}
+
+void ConversionRun::failed(int index, const QString& source, const QString& reason) {
+    report_.addFailure(index, source, reason);
+    tellDone(index, QString());
+}
+
+void ConversionRun::tellDone(int index, const QString& result) {
+    progress_.fileDone(index + 1, static_cast<int>(rows_.size()), rows_[index].path, result);
 }
 
 void ConversionRun::poll() {

@@ -47,6 +47,10 @@ public:
     // True from a click on "Start Converting" until the run's "Done." box has been closed.
     bool IsConverting() const { return phase_ != Phase::Idle; }
 
+    // How many files convert at once in the runs started from now on; 0 (the default) takes the
+    // stored "Parallel Conversions" afresh at each start.
+    void setParallelConversions(int count) { parallelWanted_ = count; }
+
     // The time between two polls of the long-wait notice: 100 ms; tests shorten it. Taken up
     // by the next run.
     void setPollInterval(int milliseconds);
@@ -78,6 +82,9 @@ private:
     // Its result checked, tagged and in its place, away from the window.
     void finishOnWorker(std::unique_ptr<RunningFile> file);
     void finished(RunningFile* file);
+    // The file at index does not count as converted, for the reason given.
+    void failed(int index, const QString& source, const QString& reason);
+    void tellDone(int index, const QString& result);
     void poll();
     void finish();
     void stopConverters();
@@ -91,6 +98,7 @@ private:
     QList<FileRow> rows_;    // the rows as they were at the start
     ResultFolders folders_;  // the sub-folders this run made
     int parallel_ = 1;
+    int parallelWanted_ = 0;
     int next_ = 0;
     int converted_ = 0;
     std::unique_ptr<ResultClaims> claims_;

@@ -9,6 +9,14 @@ public:
     virtual ~ProgressDisplay() = default;
     virtual void setProgressValue(int value) = 0;
     virtual void setProgressText(const QString& text) = 0;
+
+    // Each file as the run takes it up, and once it is done with: result is the path of the
+    // AIFF made, empty when the file was not converted (a file the user stopped is never done
+    // with). number counts the run's rows from 1. The window's bar needs neither; a terminal
+    // counts files and lists what was made.
+    virtual void fileStarted(int /*number*/, int /*total*/, const QString& /*source*/) {}
+    virtual void fileDone(int /*number*/, int /*total*/, const QString& /*source*/,
+                          const QString& /*result*/) {}
 };
 
 // What the display shows while no run is under way.

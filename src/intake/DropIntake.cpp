@@ -72,7 +72,8 @@ QStringList DroppedLocalPaths(const QMimeData* data, QStringList* leftOut) {
     return paths;
 }
 
-QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItems& skipped) {
+QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItems& skipped,
+                            const QString& folderPattern) {
     QStringList notAdded;
     for (const QString& path : paths) {
         if (rows.stopRequested()) {
@@ -84,7 +85,7 @@ QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItem
         try {
             switch (KindOfDroppedPath(path)) {
                 case DroppedKind::Folder:
-                    AddFolderTreeFiles(rows, skipped, path, QStringLiteral("*.*"));
+                    AddFolderTreeFiles(rows, skipped, path, folderPattern);
                     break;
                 case DroppedKind::File:
                     rows.addRow(path, QString());
@@ -105,7 +106,8 @@ QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItem
     return notAdded;
 }
 
-void QueueDroppedPaths(IntakeQueue& queue, const QStringList& paths, DropReport tell) {
+void QueueDroppedPaths(IntakeQueue& queue, const QStringList& paths, DropReport tell,
+                       const QString& folderPattern) {
     struct Outcome {
         QStringList notAdded;
         SkippedItems skipped;
@@ -113,8 +115,8 @@ void QueueDroppedPaths(IntakeQueue& queue, const QStringList& paths, DropReport 
     // Written by the worker, read once it has ended.
     auto outcome = std::make_shared<Outcome>();
     queue.enqueue(
-        {[paths, outcome](RowSink& rows) {
-             outcome->notAdded = AddDroppedPaths(rows, paths, outcome->skipped);
+        {[paths, outcome, folderPattern](RowSink& rows) {
+             outcome->notAdded = AddDroppedPaths(rows, paths, outcome->skipped, folderPattern);
          },
          {},
          [outcome, tell = std::move(tell)] { tell(outcome->notAdded, outcome->skipped); }});

@@ -1,0 +1,75 @@
+#include "app/CommandLine.h"
+
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QtConcurrent>
+#include <cstdio>
+#include <variant>
+
+#include "app/CommandLineOptions.h"
+#include "app/ConsoleBatch.h"
+#include "conversion/Converter.h"
+#include "conversion/ResultJournal.h"
+#include "paths/PathHelpers.h"
+#include "shell/ConsoleDialogs.h"
+#include "shell/TerminationRequests.h"
+
+namespace CommandLine {
+
+namespace {
+
+// A refusal before anything started: one line, and the usage error's status.
+int Refuse(QString message) {
+    message.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    std::fputs(qPrintable(QStringLiteral("tonvale: ") + message + QLatin1Char('\n')), stderr);
+    return kUsageError;
+}
+
+// True when whatever started the program ignores HUP (nohup): the batch is to outlive its
+// terminal.
+bool HangUpIgnored() {
+    struct sigaction current {};
+    return ::sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+int Run(int argc, char* argv[]) {
+    // No display is needed, nor any part of the toolkit's windows.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tonvale"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TONVALE_VERSION));
+    const std::variant<Options, int> parsed = ParseOptions(app);
+    if (const int* status = std::get_if<int>(&parsed)) {
+        return *status;
+    }
+    const Options& options = std::get<Options>(parsed);
+    installDialogs(std::make_unique<ConsoleDialogs>(options.quiet));
+
+    if (!options.outputFolder.isEmpty() && !IsFolder(options.outputFolder).value_or(false)) {
+        return Refuse(
+            QStringLiteral("the output folder %1 does not exist.").arg(options.outputFolder));
+    }
+    if (Converter::Find().isEmpty()) {
+        return Refuse(Converter::missingMessage());
+    }
+    // Hidden results left by a run of a program that was killed or crashed.
+    (void)QtConcurrent::run(ResultJournal::clearAbandoned);
+
+    ConsoleBatch batch(options);
+    QObject::connect(&batch, &ConsoleBatch::ended, &app, &QCoreApplication::exit,
+                     Qt::QueuedConnection);
+    const bool keepOnHangUp = HangUpIgnored();
+    if (TerminationRequests* requests = TerminationRequests::install(&app)) {
+        QObject::connect(requests, &TerminationRequests::requested, &batch,
+                         &ConsoleBatch::interrupt);
+    }
+    if (keepOnHangUp) {
+        ::signal(SIGHUP, SIG_IGN);
+    }
+    batch.start();
+    return QCoreApplication::exec();
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,131 @@
+#include "app/CommandLineOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
+
+#include "conversion/Converter.h"
+
+namespace CommandLine {
+
+namespace {
+
+int UsageError(const QString& message) {
+    std::fputs(qPrintable(QStringLiteral("tonvale: %1 (See \"tonvale --help\".)\n").arg(message)),
+               stderr);
+    return kUsageError;
+}
+
+}  // namespace
+
+bool Requested(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--") == 0) {
+            return false;
+        }
+        for (const char* option : {"--convert", "--help", "-h", "--help-all", "--version", "-v"}) {
+            if (std::strcmp(argument, option) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Converts WAV files into AIFF files (\".aif\") with sox, without a window.\n"
+        "Results are written beside each source unless -o is given; the path of each result\n"
+        "made is printed on standard output, messages go to standard error.\n"
+        "Exit status: 0 all converted, 1 some failed, were refused or could not be read, 2 usage\n"
+        "error or nothing to do, 130 stopped by Ctrl+C or TERM.\n"
+        "Without --convert, the paths join the window's list."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption convert(QStringLiteral("convert"),
+                                     QStringLiteral("Convert the files and folders given, then "
+                                                    "end; no window opens."));
+    const QCommandLineOption outputFolder(
+        {QStringLiteral("o"), QStringLiteral("output-folder")},
+        QStringLiteral("Put the results into <dir>, which must exist."), QStringLiteral("dir"));
+    const QCommandLineOption besideSource(
+        QStringLiteral("beside-source"),
+        QStringLiteral("Put each result beside its source (the default without -o)."));
+    const QCommandLineOption keepSubFolders(
+        QStringLiteral("keep-subfolders"),
+        QStringLiteral("With -o, files found under a folder keep their sub-folders below it."));
+    const QCommandLineOption extension(
+        {QStringLiteral("e"), QStringLiteral("extension")},
+        QStringLiteral("Take the files of a folder with this extension (default \"wav\"; \"*\" "
+                       "for every file). A file named directly is always taken."),
+        QStringLiteral("ext"), QStringLiteral("wav"));
+    const QCommandLineOption jobs(
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        QStringLiteral("Convert <n> files at once (1 to %1; default: the setting \"Parallel "
+                       "Conversions\", else one per core).")
+            .arg(Converter::kMostParallelConversions),
+        QStringLiteral("n"));
+    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("Print only failures and warnings."));
+    parser.addOptions(
+        {convert, outputFolder, besideSource, keepSubFolders, extension, jobs, quiet});
+    parser.addPositionalArgument(QStringLiteral("paths"),
+                                 QStringLiteral("Files and folders to convert."),
+                                 QStringLiteral("PATH..."));
+
+    if (!parser.parse(app.arguments())) {
+        return UsageError(parser.errorText());
+    }
+    // The toolkit's own options do nothing here: --help-all is --help.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        parser.showHelp(0);
+    }
+    if (parser.isSet(version)) {
+        parser.showVersion();
+    }
+    if (!parser.isSet(convert)) {
+        return UsageError(QStringLiteral("--convert is needed to convert without the window."));
+    }
+    Options options;
+    options.keepSubFolders = parser.isSet(keepSubFolders);
+    options.quiet = parser.isSet(quiet);
+    options.extension = parser.value(extension);
+    if (options.extension.isEmpty()) {
+        return UsageError(QStringLiteral("--extension needs an extension, or \"*\"."));
+    }
+    if (parser.isSet(outputFolder) && parser.isSet(besideSource)) {
+        return UsageError(
+            QStringLiteral("--output-folder and --beside-source cannot be used together."));
+    }
+    const QDir current = QDir::current();
+    if (parser.isSet(outputFolder)) {
+        const QString folder = parser.value(outputFolder);
+        if (folder.isEmpty()) {
+            return UsageError(QStringLiteral("--output-folder needs a folder."));
+        }
+        options.outputFolder = QDir::cleanPath(current.absoluteFilePath(folder));
+    }
+    if (parser.isSet(jobs)) {
+        bool isNumber = false;
+        options.jobs = parser.value(jobs).toInt(&isNumber);
+        if (!isNumber || options.jobs < 1 || options.jobs > Converter::kMostParallelConversions) {
+            return UsageError(QStringLiteral("--jobs needs a number from 1 to %1.")
+                                  .arg(Converter::kMostParallelConversions));
+        }
+    }
+    for (const QString& path : parser.positionalArguments()) {
+        if (!path.isEmpty()) {
+            options.paths << QDir::cleanPath(current.absoluteFilePath(path));
+        }
+    }
+    if (options.paths.isEmpty()) {
+        return UsageError(QStringLiteral("no files or folders to convert were given."));
+    }
+    return options;
+}
+
+}  // namespace CommandLine

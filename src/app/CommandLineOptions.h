@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <variant>
+
+class QCoreApplication;
+
+// "tonvale --convert [options] PATH...": what the command line asks for.
+namespace CommandLine {
+
+struct Options {
+    QStringList paths;     // files and folders, made absolute
+    QString outputFolder;  // -o: empty for results beside each source
+    bool keepSubFolders = false;
+    QString extension;   // -e: which files of a folder are taken ("*": every file)
+    int jobs = 0;        // -j: 0 for the stored "Parallel Conversions"
+    bool quiet = false;  // -q
+};
+
+// The exit status of a usage error, and of a batch refused before anything started.
+inline constexpr int kUsageError = 2;
+
+// True when the arguments ask for the command line instead of the window: --convert, or
+// --help or --version, among the options (before a "--").
+bool Requested(int argc, char* argv[]);
+
+// The options of the application's arguments; or, when the program is to end at once (help,
+// version, a usage error, with its one line printed), its exit status.
+std::variant<Options, int> ParseOptions(const QCoreApplication& app);
+
+}  // namespace CommandLine

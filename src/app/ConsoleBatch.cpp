@@ -1,0 +1,124 @@
+#include "app/ConsoleBatch.h"
+
+#include <cstdio>
+
+#include "intake/DropIntake.h"
+#include "intake/SkippedItems.h"
+
+namespace {
+
+void Say(const QString& line) {
+    std::fputs(qPrintable(QStringLiteral("tonvale: ") + line + QLatin1Char('\n')), stderr);
+}
+
+// What the walk could not take, every entry on its own line: a terminal scrolls.
+void TellLeftOut(const QStringList& notAdded, const SkippedItems& skipped) {
+    for (const QString& entry : notAdded) {
+        Say(QStringLiteral("skipped %1").arg(ShownPath(entry)));
+    }
+    for (const QString& folder : skipped.unreadableFolders) {
+        Say(QStringLiteral("folder could not be read: %1").arg(ShownPath(folder)));
+    }
+    for (const QString& name : skipped.unusablePaths) {
+        Say(QStringLiteral("left out, as its name cannot be used: %1").arg(ShownPath(name)));
+    }
+    for (const QString& path : skipped.failedPaths) {
+        Say(QStringLiteral("could not be examined: %1").arg(ShownPath(path)));
+    }
+}
+
+}  // namespace
+
+ConsoleBatch::ConsoleBatch(CommandLine::Options options, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      progress_(options_.quiet),
+      run_(*this, progress_, [this] {
+          OutputChoice choice;
+          choice.folderOption = !options_.outputFolder.isEmpty();
+          choice.besideOption = !choice.folderOption;
+          choice.folderText = options_.outputFolder;
+          choice.keepSubFolders = options_.keepSubFolders;
+          return choice;
+      }) {
+    run_.setParallelConversions(options_.jobs);
+    connect(&run_, &ConversionRun::runEnded, this, [this] { converting_ = false; });
+    connect(&run_, &ConversionRun::convertingChanged, this, [this](bool converting) {
+        if (!converting) {
+            runEnded();
+        }
+    });
+}
+
+ConsoleBatch::~ConsoleBatch() {
+    // A walk still under way ends without handing its rows on to a run.
+    queue_.disconnect(this);
+    queue_.end();
+}
+
+void ConsoleBatch::start() {
+    walking_ = true;
+    connect(&queue_, &IntakeQueue::idle, this, &ConsoleBatch::walked, Qt::SingleShotConnection);
+    // "*" asks for every file, as the window's question does.
+    QueueDroppedPaths(
+        queue_, options_.paths,
+        [this](const QStringList& notAdded, const SkippedItems& skipped) {
+            leftOut_ = !notAdded.isEmpty() || !skipped.isEmpty();
+            TellLeftOut(notAdded, skipped);
+        },
+        QStringLiteral("*.") + options_.extension);
+}
+
+void ConsoleBatch::interrupt() {
+    if (walking_) {
+        interrupted_ = true;
+        queue_.end();
+    } else if (converting_) {
+        interrupted_ = true;
+        run_.stop();
+    }
+}
+
+void ConsoleBatch::walked() {
+    walking_ = false;
+    if (interrupted_) {
+        Say(QStringLiteral("stopped before any file was converted."));
+        end(kInterrupted);
+        return;
+    }
+    const QList<FileRow> rows = list_.rows();
+    if (rows.isEmpty()) {
+        Say(options_.paths.size() == 1
+                ? QStringLiteral("no files to convert were found in %1.").arg(options_.paths[0])
+                : QStringLiteral("no files to convert were found."));
+        end(CommandLine::kUsageError);
+        return;
+    }
+    total_ = static_cast<int>(rows.size());
+    converting_ = true;
+    run_.start(rows);
+    if (!run_.IsConverting()) {
+        // Refused with a message of the run's own, before any file started.
+        converting_ = false;
+        end(CommandLine::kUsageError);
+    }
+}
+
+void ConsoleBatch::runEnded() {
+    const int converted = progress_.converted();
+    const bool allConverted = converted == total_;
+    if (!options_.quiet || !allConverted) {
+        std::fputs(
+            qPrintable(QStringLiteral("%1 of %2 files converted.\n").arg(converted).arg(total_)),
+            stderr);
+    }
+    // A path given, or a folder below one, that could not be taken is a file not converted.
+    end(interrupted_ ? kInterrupted : allConverted && !leftOut_ ? 0 : kSomeNotConverted);
+}
+
+void ConsoleBatch::end(int exitStatus) {
+    if (!ended_) {
+        ended_ = true;
+        emit ended(exitStatus);
+    }
+}

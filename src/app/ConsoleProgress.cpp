@@ -1,0 +1,95 @@
+#include "app/ConsoleProgress.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "paths/PathHelpers.h"
+
+namespace {
+
+void Write(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+ConsoleProgress::ConsoleProgress(bool quiet, std::FILE* messages, std::FILE* results)
+    : quiet_(quiet),
+      terminal_(::isatty(::fileno(messages)) == 1),
+      resultsOnTerminal_(::isatty(::fileno(results)) == 1),
+      messages_(messages),
+      results_(results) {}
+
+ConsoleProgress::~ConsoleProgress() {
+    endLine();
+}
+
+QString ConsoleProgress::counter(int number, int total) {
+    const int width = static_cast<int>(QString::number(total).size());
+    return QStringLiteral("[%1/%2] ").arg(number, width).arg(total);
+}
+
+void ConsoleProgress::setProgressValue(int /*value*/) {}
+
+void ConsoleProgress::setProgressText(const QString& text) {
+    if (quiet_ || !terminal_) {
+        return;
+    }
+    if (text == kIdleProgressText) {
+        endLine();
+        return;
+    }
+    rewriteLine(counter_ + text);
+}
+
+void ConsoleProgress::fileStarted(int number, int total, const QString& /*source*/) {
+    counter_ = counter(number, total);
+}
+
+void ConsoleProgress::fileDone(int /*number*/, int total, const QString& source,
+                               const QString& result) {
+    ++doneCount_;
+    if (!result.isEmpty()) {
+        ++converted_;
+        // Both on one terminal, the result goes above the progress line, not into it.
+        const bool lift = lineOpen_ && resultsOnTerminal_;
+        if (lift) {
+            Write(messages_, QStringLiteral("\r\x1b[K"));
+        }
+        // Written at once: a script reading them may act on each while the run goes on.
+        Write(results_, result + QLatin1Char('\n'));
+        if (lift) {
+            Write(messages_, lineShown_);
+        }
+    }
+    if (quiet_ || terminal_) {
+        return;
+    }
+    Write(messages_, counter(doneCount_, total) +
+                         (result.isEmpty() ? QStringLiteral("Not converted: ")
+                                           : QStringLiteral("Converted: ")) +
+                         FileNameOfPath(source) + QLatin1Char('\n'));
+}
+
+void ConsoleProgress::rewriteLine(const QString& text) {
+    // A line longer than the terminal is wide would wrap, and the next one could not take its
+    // place.
+    QString shown = text;
+    winsize size{};
+    if (::ioctl(::fileno(messages_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
+        shown.size() >= size.ws_col) {
+        shown.truncate(size.ws_col - 1);
+    }
+    // Back to the line's start, the text, and the rest of a longer earlier text erased.
+    lineShown_ = shown;
+    Write(messages_, QStringLiteral("\r") + shown + QStringLiteral("\x1b[K"));
+    lineOpen_ = true;
+}
+
+void ConsoleProgress::endLine() {
+    if (lineOpen_) {
+        Write(messages_, QStringLiteral("\r\x1b[K"));
+        lineOpen_ = false;
+    }
+}

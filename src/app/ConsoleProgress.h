@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <cstdio>
+
+#include "conversion/ProgressDisplay.h"
+
+// A run's progress on a terminal. On a terminal standard error holds one line, rewritten as the
+// run goes ("[ 37/400] Processing: name.wav"); otherwise (a log, a pipe) one line is written
+// per finished file. Standard output gets the path of each result made, one per line, for a
+// script to pipe on. Quiet, only the results are written.
+class ConsoleProgress final : public ProgressDisplay {
+public:
+    ConsoleProgress(bool quiet, std::FILE* messages = stderr, std::FILE* results = stdout);
+    ~ConsoleProgress() override;
+
+    void setProgressValue(int value) override;
+    void setProgressText(const QString& text) override;
+    void fileStarted(int number, int total, const QString& source) override;
+    void fileDone(int number, int total, const QString& source, const QString& result) override;
+
+    // How many files were converted and how many were done with.
+    int converted() const { return converted_; }
+
+    // "[ 37/400] ", the number as wide as the total.
+    static QString counter(int number, int total);
+
+private:
+    void rewriteLine(const QString& text);
+    void endLine();
+
+    bool quiet_;
+    bool terminal_;
+    bool resultsOnTerminal_;
+    std::FILE* messages_;
+    std::FILE* results_;
+    QString counter_;  // the counter of the file started last
+    bool lineOpen_ = false;
+    QString lineShown_;  // the progress line's text
+    int converted_ = 0;
+    int doneCount_ = 0;
+};

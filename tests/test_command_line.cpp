@@ -1,0 +1,440 @@
+// "tonvale --convert": the real program run as a process, without any display.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/ConsoleBatch.h"
+#include "common/FileList.h"
+#include "common/FileRow.h"
+#include "conversion/OutputPath.h"
+#include "paths/PathHelpers.h"
+#include "settings/Settings.h"
+#include "support/ConversionSupport.h"
+#include "support/FileTree.h"
+#include "support/FormFixture.h"
+#include "support/SoundFiles.h"
+#include "support/TestEnvironment.h"
+
+using namespace SoundFiles;
+
+namespace {
+
+// What a run of the program left: its exit status, its standard output's lines and its
+// standard error.
+struct Ran {
+    int status = -1;
+    QStringList out;
+    QString err;
+};
+
+// The program as a script or a cron job starts it: no display of any kind, a settings folder
+// of its own, the working folder given. path replaces PATH when set.
+class CommandLineRun {
+public:
+    explicit CommandLineRun(const QString& workFolder, const QString& path = QString()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(QLatin1String(name));
+        }
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.folder());
+        if (!path.isNull()) {
+            environment.insert(QStringLiteral("PATH"), path);
+        }
+        process_.setProcessEnvironment(environment);
+        process_.setWorkingDirectory(workFolder);
+    }
+
+    QString configFolder() const { return config_.folder(); }
+    QProcess& process() { return process_; }
+
+    void start(const QStringList& arguments) {
+        process_.start(QStringLiteral(TONVALE_PROGRAM), arguments);
+        process_.closeWriteChannel();
+    }
+
+    Ran finish() {
+        Ran ran;
+        if (!process_.waitForFinished(120000)) {
+            process_.kill();
+            process_.waitForFinished();
+            return ran;
+        }
+        ran.status = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+        ran.out = QString::fromLocal8Bit(process_.readAllStandardOutput())
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ran.err = QString::fromLocal8Bit(process_.readAllStandardError());
+        return ran;
+    }
+
+    Ran run(const QStringList& arguments) {
+        start(arguments);
+        return finish();
+    }
+
+private:
+    IsolatedConfig config_;
+    QProcess process_;
+};
+
+QStringList UnderFolder(const QString& folder, const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names) {
+        paths << folder + QLatin1Char('/') + name;
+    }
+    return paths;
+}
+
+// Every AIFF file below a folder, hidden ones too.
+QStringList AiffFilesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("*.aif")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << it.next();
+    }
+    found.sort();
+    return found;
+}
+
+// A stand-in that logs each source it is given, then lets the real sox convert it.
+QByteArray LoggingConverter(const QString& log) {
+    return QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$2\" >> '%1'\nexec '%2' \"$2\" \"$5\"\n")
+        .arg(log, realSox())
+        .toUtf8();
+}
+
+}  // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void exitStatus_data();
+    void exitStatus();
+    void quietPrintsOnlyWhatWentWrong();
+    void aTerminalHoldsOneRewrittenLine();
+    void folderWalkGivesTheWindowsRows();
+    void interrupted_data();
+    void interrupted();
+    void interruptedWhileWalking();
+    void noDisplayNeededAndNoSettingWritten();
+};
+
+void CommandLineTest::exitStatus_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("noConverter");
+    QTest::addColumn<int>("status");
+    // The results on standard output, relative to the working folder, in the rows' order.
+    QTest::addColumn<QStringList>("results");
+    // Lines standard error must hold; for a refusal before the start, its only line.
+    QTest::addColumn<QStringList>("errLines");
+
+    const QStringList good = {"--convert", "-j", "1", "-o", "out", "music"};
+    QTest::newRow("all good") << good << false << 0 << QStringList{"out/a.aif", "out/b.aif"}
+                              << QStringList{"[1/2] Converted: a.wav", "[2/2] Converted: b.wav",
+                                             "Done.", "2 of 2 files converted."};
+    QTest::newRow("beside each source, a file named directly")
+        << QStringList{"--convert", "--beside-source", "music/notes.txt"} << false << 0
+        << QStringList{"music/notes.aif"} << QStringList{"1 of 1 files converted."};
+    QTest::newRow("one failing file")
+        << QStringList{"--convert", "-j", "1", "-o", "out", "music", "broken.wav"} << false << 1
+        << QStringList{"out/a.aif", "out/b.aif"}
+        << QStringList{"[3/3] Not converted: broken.wav", "Done. 2 of 3 files converted, 1 failed",
+                       "1 file was not converted:", "2 of 3 files converted."};
+    QTest::newRow("a refused collision")
+        << QStringList{"--convert", "-j", "1", "-o", "out", "music/a.wav", "other/a.wav"} << false
+        << 1 << QStringList{"out/a.aif"}
+        << QStringList{"Done. 1 of 2 files converted, 1 failed", "1 of 2 files converted."};
+    QTest::newRow("a path given that names nothing")
+        << QStringList{"--convert", "-o", "out", "music/a.wav", "missing.wav"} << false << 1
+        << QStringList{"out/a.aif"}
+        << QStringList{"tonvale: skipped %1/missing.wav: no file or folder of that name was found",
+                       "1 of 1 files converted."};
+    QTest::newRow("no such output folder")
+        << QStringList{"--convert", "-o", "nowhere", "music"} << false << 2 << QStringList{}
+        << QStringList{"tonvale: the output folder %1/nowhere does not exist."};
+    QTest::newRow("no files found")
+        << QStringList{"--convert", "-o", "out", "other/empty"} << false << 2 << QStringList{}
+        << QStringList{
+               "tonvale: no files to convert were found in "
+               "%1/other/empty."};
+    QTest::newRow("unknown option")
+        << QStringList{"--convert", "--colour", "music"} << false << 2 << QStringList{}
+        << QStringList{"tonvale: Unknown option 'colour'. (See \"tonvale --help\".)"};
+    QTest::newRow("missing converter") << good << true << 2 << QStringList{}
+                                       << QStringList{
+                                              "tonvale: The sound converter program \"sox\" was "
+                                              "not found, so nothing was converted. Please "
+                                              "install the Debian package \"sox\" (sudo apt "
+                                              "install sox) and try again."};
+}
+
+// The exit status says how the batch went; standard output holds exactly the results made,
+// and a batch refused before its start says why in one line and makes nothing.
+void CommandLineTest::exitStatus() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, noConverter);
+    QFETCH(int, status);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, errLines);
+    QTemporaryDir work;
+    const QDir dir(work.path());
+    QVERIFY(dir.mkpath(QStringLiteral("out")) && dir.mkpath(QStringLiteral("other/empty")));
+    QVERIFY(dir.mkpath(QStringLiteral("music")));
+    makeWav(work.filePath(QStringLiteral("music")), QStringLiteral("a.wav"));
+    makeWav(work.filePath(QStringLiteral("music")), QStringLiteral("b.wav"));
+    // Not taken from the folder (not "*.wav"), but converted when named.
+    makeWav(work.filePath(QStringLiteral("music")), QStringLiteral("notes.txt"));
+    makeWav(work.filePath(QStringLiteral("other")), QStringLiteral("a.wav"));
+    writeFile(work.filePath(QStringLiteral("other/empty/readme.txt")), "not sound");
+    writeFile(work.filePath(QStringLiteral("broken.wav")), "RIFF, but no sound");
+    QTemporaryDir emptyBin;
+
+    CommandLineRun run(work.path(), noConverter ? emptyBin.path() : QString());
+    const Ran ran = run.run(arguments);
+    QVERIFY2(ran.status == status, qPrintable(ran.err));
+    QCOMPARE(ran.out, UnderFolder(work.path(), results));
+    QStringList made = AiffFilesBelow(work.path());
+    QCOMPARE(made, UnderFolder(work.path(), results));
+    // Each result holds the sound of its source in "music".
+    for (const QString& result : results) {
+        const QString name = StripExtension(FileNameOfPath(result));
+        const QString source = name == QLatin1String("notes")
+                                   ? QStringLiteral("music/notes.txt")
+                                   : QStringLiteral("music/") + name + QStringLiteral(".wav");
+        verifySameSound(work.filePath(result), work.filePath(source));
+    }
+    const QStringList errLinesGot = ran.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (status == 2) {
+        QCOMPARE(errLinesGot,
+                 QStringList{QString(errLines.first()).replace(QStringLiteral("%1"), work.path())});
+        return;
+    }
+    for (QString line : errLines) {
+        line.replace(QStringLiteral("%1"), work.path());
+        QVERIFY2(errLinesGot.contains(line), qPrintable(line + QStringLiteral(" in:\n") + ran.err));
+    }
+    QCOMPARE(errLinesGot.last(), errLines.last());
+}
+
+// Quiet, a run that went well prints nothing but its results; one that did not still says
+// what failed.
+void CommandLineTest::quietPrintsOnlyWhatWentWrong() {
+    QTemporaryDir work;
+    const QString good = makeWav(work.path(), QStringLiteral("good.wav"));
+    const QString broken = writeFile(work.filePath(QStringLiteral("broken.wav")), "RIFF");
+    CommandLineRun quiet(work.path());
+    const Ran ran = quiet.run({QStringLiteral("--convert"), QStringLiteral("-q"), good});
+    QCOMPARE(ran.status, 0);
+    QCOMPARE(ran.out, QStringList{aifOf(good)});
+    QCOMPARE(ran.err, QString());
+
+    CommandLineRun failing(work.path());
+    const Ran failed = failing.run({QStringLiteral("--convert"), QStringLiteral("--quiet"),
+                                    QStringLiteral("-j"), QStringLiteral("1"), good, broken});
+    QCOMPARE(failed.status, 1);
+    QCOMPARE(failed.out, QStringList{aifOf(good)});
+    QVERIFY2(failed.err.startsWith(QStringLiteral("Done. 1 of 2 files converted, 1 failed\n\n"
+                                                  "1 file was not converted:\n") +
+                                   broken + QStringLiteral(": ")),
+             qPrintable(failed.err));
+    QVERIFY(failed.err.endsWith(QStringLiteral("\n1 of 2 files converted.\n")));
+}
+
+// On a terminal the progress is one line, rewritten for each file the run takes up and cleared
+// before the summary.
+void CommandLineTest::aTerminalHoldsOneRewrittenLine() {
+    QTemporaryDir work;
+    const QString a = makeWav(work.path(), QStringLiteral("a.wav"));
+    const QString b = makeWav(work.path(), QStringLiteral("b.wav"));
+    int terminal = -1;
+    int side = -1;
+    QCOMPARE(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(side, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(side, TCSANOW, &raw);
+    CommandLineRun run(work.path());
+    run.process().setChildProcessModifier([side] { ::dup2(side, STDERR_FILENO); });
+    const Ran ran = run.run({QStringLiteral("--convert"), QStringLiteral("-j1"), a, b});
+    ::close(side);
+    QByteArray shown;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(terminal, buffer, sizeof buffer)) > 0) {
+        shown.append(buffer, got);
+    }
+    ::close(terminal);
+    QCOMPARE(ran.status, 0);
+    QCOMPARE(ran.out, (QStringList{aifOf(a), aifOf(b)}));
+    QCOMPARE(shown, QByteArray("\r[1/2] Processing: a.wav\x1b[K"
+                               "\r[2/2] Processing: b.wav\x1b[K"
+                               "\r\x1b[K"
+                               "Done.\n"
+                               "2 of 2 files converted.\n"));
+}
+
+// A folder given is walked as the window walks it with "Add All WAV File(s) In Folder": the
+// same rows in the same order, each with its folder as its root, so that the kept sub-folders
+// come out the same.
+void CommandLineTest::folderWalkGivesTheWindowsRows() {
+    QTemporaryDir work;
+    const QString music = work.filePath(QStringLiteral("music"));
+    const QString out = work.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    for (const char* folder : {"", "/Artist B", "/Artist A/Album 1", "/Artist A/Album 2",
+                               "/.hidden", "/Artist A/Album 1/deep"}) {
+        QVERIFY(QDir().mkpath(music + QLatin1String(folder)));
+    }
+    for (const char* name :
+         {"Track 10.wav", "track 9.wav", "~temp.wav", "notes.txt", "loud.WAV", "Artist B/b1.wav",
+          "Artist A/Album 1/01 Intro.wav", "Artist A/Album 1/02.wav", "Artist A/Album 2/x.wav",
+          "Artist A/Album 1/deep/d.wav", ".hidden/h.wav"}) {
+        const QString path = music + QLatin1Char('/') + QLatin1String(name);
+        makeWav(FolderOfPath(path).chopped(1), FileNameOfPath(path));
+    }
+    QVERIFY(QFile::link(music + QStringLiteral("/Artist B"),
+                        music + QStringLiteral("/Artist A/link to B")));
+    QVERIFY(QFile::link(music, music + QStringLiteral("/Artist B/back up")));
+
+    QList<FileRow> windowRows;
+    {
+        FormFixture f;
+        f.dialogs().inputAnswers.enqueue(QStringLiteral("wav"));
+        f.dialogs().folderAnswers.enqueue(music);
+        QTest::mouseClick(ui(f).PushButton3, Qt::LeftButton);
+        QVERIFY(f.waitForIntake());
+        windowRows = f->fileList().rows();
+    }
+    QVERIFY(windowRows.size() >= 7);
+    QStringList windowPaths;
+    QStringList expectedResults;
+    OutputChoice choice;
+    choice.folderOption = true;
+    choice.folderText = out;
+    choice.keepSubFolders = true;
+    for (const FileRow& row : windowRows) {
+        windowPaths << row.path;
+        expectedResults << CollapseDoubleBackslashes(OutputPathFor(row.path, row.root, choice));
+    }
+
+    const QString log = work.filePath(QStringLiteral("log"));
+    StandInConverter converter(LoggingConverter(log));
+    CommandLineRun run(work.path());
+    const Ran ran = run.run({QStringLiteral("--convert"), QStringLiteral("--jobs=1"),
+                             QStringLiteral("--output-folder"), QStringLiteral("out"),
+                             QStringLiteral("--keep-subfolders"), QStringLiteral("music/")});
+    QVERIFY2(ran.status == 0, qPrintable(ran.err));
+    QCOMPARE(logLines(log), windowPaths);
+    QCOMPARE(ran.out, expectedResults);
+    QVERIFY(expectedResults.contains(out + QStringLiteral("/Artist A/Album 1/deep/d.aif")));
+}
+
+void CommandLineTest::interrupted_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+    QTest::newRow("TERM") << int(SIGTERM);
+}
+
+// Ctrl+C or TERM stop the batch as "Stop Converting" does: no further file starts, the running
+// converters end, their unfinished results go, the results made stay, and the summary counts
+// them. The status says the batch was interrupted.
+void CommandLineTest::interrupted() {
+    QFETCH(int, signalNumber);
+    QTemporaryDir work;
+    const QString pids = work.filePath(QStringLiteral("pids"));
+    StandInConverter converter(QStringLiteral("#!/bin/sh\n"
+                                              "case $(basename \"$2\") in\n"
+                                              "  quick*) exec '%2' \"$2\" \"$5\";;\n"
+                                              "esac\n"
+                                              "echo $$ >> '%1'\n"
+                                              "echo partial > \"$5\"\n"
+                                              "while :; do sleep 0.05; done\n")
+                                   .arg(pids, realSox())
+                                   .toUtf8());
+    QStringList sources;
+    for (const char* name : {"quick1.wav", "slow2.wav", "slow3.wav", "slow4.wav"}) {
+        sources << makeWav(work.path(), QLatin1String(name));
+    }
+    CommandLineRun run(work.path());
+    run.start(QStringList{QStringLiteral("--convert"), QStringLiteral("-j"), QStringLiteral("2")} +
+              sources);
+    // The quick file is done, and the two slow ones that followed it are at work.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pids) && logLines(pids).size() == 2 &&
+                                 partFiles(work.path()).size() == 2 &&
+                                 PathExists(aifOf(sources[0])),
+                             20000);
+    QCOMPARE(::kill(static_cast<pid_t>(run.process().processId()), signalNumber), 0);
+    const Ran ran = run.finish();
+    QVERIFY2(ran.status == 130, qPrintable(ran.err));
+    QCOMPARE(logLines(pids).size(), 2);  // slow4 never started
+    for (const QString& pid : logLines(pids)) {
+        QVERIFY2(::kill(pid.toInt(), 0) != 0, qPrintable(pid));
+    }
+    QCOMPARE(partFiles(work.path()), QStringList{});
+    QCOMPARE(ran.out, QStringList{aifOf(sources[0])});
+    verifySameSound(aifOf(sources[0]), sources[0]);
+    for (const QString& source : sources.mid(1)) {
+        QVERIFY(!PathExists(aifOf(source)));
+    }
+    QVERIFY2(ran.err.endsWith(QStringLiteral("Done. Stopped: 1 of 4 files converted.\n"
+                                             "1 of 4 files converted.\n")),
+             qPrintable(ran.err));
+}
+
+// Ctrl+C while the folders are still being walked: nothing is converted, and the status says
+// the batch was interrupted.
+void CommandLineTest::interruptedWhileWalking() {
+    QTemporaryDir work;
+    const QString source = makeWav(work.path(), QStringLiteral("take.wav"));
+    const ScopedScriptedDialogs dialogs;  // a box would otherwise wait for a click
+    CommandLine::Options options;
+    options.paths = {work.path()};
+    options.extension = QStringLiteral("wav");
+    ConsoleBatch batch(options);
+    QSignalSpy ended(&batch, &ConsoleBatch::ended);
+    batch.start();
+    // The walk's end reaches the batch only through the event loop, which has not run yet.
+    batch.interrupt();
+    QTRY_COMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().toInt(), ConsoleBatch::kInterrupted);
+    QVERIFY(!PathExists(aifOf(source)));
+    QCOMPARE(dialogs->boxes.size(), 0);
+}
+
+// Over ssh or from cron there is no display and nothing to ask; the settings are read for
+// "Parallel Conversions" alone and never written.
+void CommandLineTest::noDisplayNeededAndNoSettingWritten() {
+    QTemporaryDir work;
+    const QString source = makeWav(work.path(), QStringLiteral("take.wav"));
+    CommandLineRun run(work.path());
+    const QProcessEnvironment environment = run.process().processEnvironment();
+    QVERIFY(!environment.contains(QStringLiteral("DISPLAY")));
+    QVERIFY(!environment.contains(QStringLiteral("WAYLAND_DISPLAY")));
+    QVERIFY(!environment.contains(QStringLiteral("QT_QPA_PLATFORM")));
+    const QString store = run.configFolder() + QStringLiteral("/Quorvane.ini");
+    const QByteArray stored = "[Tonvale%20Software]\nParallel%20Conversions=1\n";
+    writeFile(store, stored);
+
+    const Ran ran = run.run({QStringLiteral("--convert"), QStringLiteral("take.wav")});
+    QVERIFY2(ran.status == 0, qPrintable(ran.err));
+    QCOMPARE(ran.out, QStringList{aifOf(source)});
+    verifySameSound(aifOf(source), source);
+    QFile file(store);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), stored);
+    QCOMPARE(
+        QDir(run.configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("Quorvane.ini")});
+}
+
+QTEST_MAIN(CommandLineTest)
+#include "test_command_line.moc"
