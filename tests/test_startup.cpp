@@ -259,7 +259,7 @@ void StartupTest::closingDuringARunEndsIt() {
     const QString pids = dir.filePath(QStringLiteral("pids"));
     const StandInConverter converter(QStringLiteral("#!/bin/sh\n"
                                                     "echo $$ >> '%1'\n"
-                                                    "echo partial > \"$3\"\n"
+                                                    "echo partial > \"$5\"\n"
                                                     "while :; do sleep 0.05; done\n")
                                          .arg(pids)
                                          .toUtf8());
