@@ -320,7 +320,7 @@ void KeyboardTest::escapeStopsARun() {
     QTemporaryDir dir;
     StandInConverter converter(
         "#!/bin/sh\n"
-        "echo started > \"$3\"\n"
+        "echo started > \"$5\"\n"
         "trap 'exit 1' TERM\n"
         "while :; do sleep 0.05; done\n");
     FormFixture f;
