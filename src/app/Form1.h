@@ -123,7 +123,7 @@ private:
     void updateOptionTabStop();
     void Form_Unload();
 
-    // The controls, each found by its name from outside.
+    // The controls; outside the window they are found by their object names.
     WindowControls ui_;
     const WindowHooks hooks_;
 
