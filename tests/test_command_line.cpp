@@ -85,26 +85,6 @@ private:
     QProcess process_;
 };
 
-QStringList UnderFolder(const QString& folder, const QStringList& names) {
-    QStringList paths;
-    for (const QString& name : names) {
-        paths << folder + QLatin1Char('/') + name;
-    }
-    return paths;
-}
-
-// Every AIFF file below a folder, hidden ones too.
-QStringList AiffFilesBelow(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, {QStringLiteral("*.aif")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        found << it.next();
-    }
-    found.sort();
-    return found;
-}
-
 // A stand-in that logs each source it is given, then lets the real sox convert it.
 QByteArray LoggingConverter(const QString& log) {
     return QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$2\" >> '%1'\nexec '%2' \"$2\" \"$5\"\n")
@@ -201,9 +181,8 @@ void CommandLineTest::exitStatus() {
     CommandLineRun run(work.path(), noConverter ? emptyBin.path() : QString());
     const Ran ran = run.run(arguments);
     QVERIFY2(ran.status == status, qPrintable(ran.err));
-    QCOMPARE(ran.out, UnderFolder(work.path(), results));
-    QStringList made = AiffFilesBelow(work.path());
-    QCOMPARE(made, UnderFolder(work.path(), results));
+    QCOMPARE(ran.out, PathsUnder(work.path(), results));
+    QCOMPARE(AifFilesBelow(work.path()), results);
     // Each result holds the sound of its source in "music".
     for (const QString& result : results) {
         const QString name = StripExtension(FileNameOfPath(result));

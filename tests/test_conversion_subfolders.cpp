@@ -72,26 +72,6 @@ void makeTree(const QString& top) {
         QFile::link(QStringLiteral("../Elsewhere"), dir.filePath(QStringLiteral("Music/Linked"))));
 }
 
-QStringList underTop(const QString& top, const QStringList& relative) {
-    QStringList paths;
-    for (const QString& path : relative) {
-        paths << top + QLatin1Char('/') + path;
-    }
-    return paths;
-}
-
-// Every ".aif" under the folder, hidden ones too, relative to it, without following links.
-QStringList aifFiles(const QString& top) {
-    QStringList found;
-    QDirIterator it(top, {QStringLiteral("*.aif")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        found << QDir(top).relativeFilePath(it.next());
-    }
-    found.sort();
-    return found;
-}
-
 // Folders under the folder that hold nothing.
 QStringList emptyFolders(const QString& top) {
     QStringList empty;
@@ -299,7 +279,7 @@ void ConversionSubFoldersTest::conversions() {
         QCOMPARE(box.text.left(summaryEnd), expectedBox.left(summaryEnd));
         QCOMPARE(box.details, expectedBox.mid(summaryEnd + 4));
     }
-    QStringList everyResult = aifFiles(top);
+    QStringList everyResult = AifFilesBelow(top);
     everyResult.removeAll(QStringLiteral("Music/Linked/03 Far.aif"));  // the link's view of one
     expected.sort();
     QCOMPARE(everyResult, expected);
@@ -353,7 +333,7 @@ void ConversionSubFoldersTest::folderThatCannotBeMade() {
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("mine"));
     QVERIFY(!PathExists(top + QStringLiteral("/out/Broken")));
-    QCOMPARE(aifFiles(top + QStringLiteral("/out")),
+    QCOMPARE(AifFilesBelow(top + QStringLiteral("/out")),
              (QStringList{"Album 2/01 Intro.aif", "Album 2/Disc 2/01 Intro.aif", "Intro.aif",
                           "Linked/03 Far.aif"}));
 }
@@ -380,7 +360,7 @@ void ConversionSubFoldersTest::folderAnUnprivilegedUserCannotMake() {
     QStringList arguments = {QStringLiteral("run"), QStringLiteral("1k"),
                              top + QStringLiteral("/out/"),
                              QStringLiteral("--root=") + top + QStringLiteral("/Music")};
-    arguments += underTop(top, kWalked);
+    arguments += PathsUnder(top, kWalked);
     const QString boxes = runHelper(arguments, top + QStringLiteral("/config"), user);
     // The box shortens long paths in their middle; the reasons stay whole.
     QVERIFY2(boxes.startsWith(QStringLiteral("Done. 4 of 6 files converted, 2 failed")),
@@ -400,7 +380,7 @@ void ConversionSubFoldersTest::folderAnUnprivilegedUserCannotMake() {
     QVERIFY(::stat(QFile::encodeName(top + QStringLiteral("/out/Album 1")).constData(), &made) ==
             0);
     QCOMPARE(made.st_mode & 07777, 0777 & ~mask);
-    QCOMPARE(aifFiles(top + QStringLiteral("/out")),
+    QCOMPARE(AifFilesBelow(top + QStringLiteral("/out")),
              (QStringList{"Album 1/01 Intro.aif", "Album 1/02 Song.aif", "Intro.aif",
                           "Linked/03 Far.aif"}));
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
@@ -76,6 +77,25 @@ QStringList rowTexts(const FileList& list) {
         texts << list.rowText(row);
     }
     return texts;
+}
+
+QStringList PathsUnder(const QString& folder, const QStringList& relative) {
+    QStringList paths;
+    for (const QString& path : relative) {
+        paths << folder + QLatin1Char('/') + path;
+    }
+    return paths;
+}
+
+QStringList AifFilesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("*.aif")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << QDir(folder).relativeFilePath(it.next());
+    }
+    found.sort();
+    return found;
 }
 
 UnprivilegedFileAccess::UnprivilegedFileAccess() {

@@ -37,6 +37,12 @@ private:
 // The texts of all rows, first to last.
 QStringList rowTexts(const FileList& list);
 
+// The paths of the relative paths under the folder, in their order.
+QStringList PathsUnder(const QString& folder, const QStringList& relative);
+// Every ".aif" file below the folder, hidden ones too, relative to it and sorted; links to
+// folders are not followed.
+QStringList AifFilesBelow(const QString& folder);
+
 // While it lives, this thread's file accesses are checked as an unprivileged user (setfsuid),
 // so "permission denied" can happen although the tests run as root. active() is false when
 // that is not possible here.
