@@ -10,15 +10,14 @@
 #include "shell/TerminationRequests.h"
 
 int main(int argc, char* argv[]) {
+    Startup::restoreChildSignal();
     // Decided before any toolkit starts: the command line needs no display.
     if (CommandLine::Requested(argc, argv)) {
-        Startup::restoreChildSignal();
         return CommandLine::Run(argc, argv);
     }
     if (!Startup::displayAvailable()) {
         return Startup::reportNoDisplay();
     }
-    Startup::restoreChildSignal();
     QApplication app(argc, argv);
     const QStringList opened = OpenWith::pathsFromArguments(argc, argv);
     // Hidden results left by a run of a program that was killed or crashed.

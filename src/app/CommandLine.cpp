@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QtConcurrent>
-#include <cstdio>
 #include <variant>
 
 #include "app/CommandLineOptions.h"
@@ -21,8 +20,7 @@ namespace {
 
 // A refusal before anything started: one line, and the usage error's status.
 int Refuse(QString message) {
-    message.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    std::fputs(qPrintable(QStringLiteral("tonvale: ") + message + QLatin1Char('\n')), stderr);
+    Say(message.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     return kUsageError;
 }
 

@@ -13,12 +13,15 @@ namespace CommandLine {
 namespace {
 
 int UsageError(const QString& message) {
-    std::fputs(qPrintable(QStringLiteral("tonvale: %1 (See \"tonvale --help\".)\n").arg(message)),
-               stderr);
+    Say(message + QStringLiteral(" (See \"tonvale --help\".)"));
     return kUsageError;
 }
 
 }  // namespace
+
+void Say(const QString& line) {
+    std::fputs(qPrintable(QStringLiteral("tonvale: ") + line + QLatin1Char('\n')), stderr);
+}
 
 bool Requested(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {

@@ -21,6 +21,9 @@ struct Options {
 // The exit status of a usage error, and of a batch refused before anything started.
 inline constexpr int kUsageError = 2;
 
+// Prints one message line on standard error, after the program's name ("tonvale: ...").
+void Say(const QString& line);
+
 // True when the arguments ask for the command line instead of the window: --convert, or
 // --help or --version, among the options (before a "--").
 bool Requested(int argc, char* argv[]);

@@ -5,11 +5,9 @@
 #include "intake/DropIntake.h"
 #include "intake/SkippedItems.h"
 
-namespace {
+using CommandLine::Say;
 
-void Say(const QString& line) {
-    std::fputs(qPrintable(QStringLiteral("tonvale: ") + line + QLatin1Char('\n')), stderr);
-}
+namespace {
 
 // What the walk could not take, every entry on its own line: a terminal scrolls.
 void TellLeftOut(const QStringList& notAdded, const SkippedItems& skipped) {

@@ -43,7 +43,7 @@ void ConsoleProgress::setProgressText(const QString& text) {
     rewriteLine(counter_ + text);
 }
 
-void ConsoleProgress::fileStarted(int number, int total, const QString& /*source*/) {
+void ConsoleProgress::fileStarted(int number, int total) {
     counter_ = counter(number, total);
 }
 

@@ -16,7 +16,7 @@ public:
 
     void setProgressValue(int value) override;
     void setProgressText(const QString& text) override;
-    void fileStarted(int number, int total, const QString& source) override;
+    void fileStarted(int number, int total) override;
     void fileDone(int number, int total, const QString& source, const QString& result) override;
 
     // How many files were converted and how many were done with.

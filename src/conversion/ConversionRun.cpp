@@ -159,7 +159,7 @@ void ConversionRun::startMore() {
 
 void ConversionRun::startFile(int index) {
     const QString& source = rows_[index].path;
-    progress_.fileStarted(index + 1, static_cast<int>(rows_.size()), source);
+    progress_.fileStarted(index + 1, static_cast<int>(rows_.size()));
     runTrap()(120, [&] {
         shownValue_ = static_cast<int>(static_cast<double>(index + 1) /
                                        static_cast<double>(rows_.size()) * 100);

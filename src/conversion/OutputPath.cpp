@@ -8,7 +8,7 @@ QString SubFolderOf(const QString& source, const QString& root) {
     if (root.isEmpty()) {
         return {};
     }
-    const QString prefix = root.endsWith(kSep) ? root : root + kSep;
+    const QString prefix = WithTrailingSeparator(root);
     const QString folder = FolderOfPath(source);
     if (!folder.startsWith(prefix)) {
         return {};

@@ -14,7 +14,7 @@ public:
     // AIFF made, empty when the file was not converted (a file the user stopped is never done
     // with). number counts the run's rows from 1. The window's bar needs neither; a terminal
     // counts files and lists what was made.
-    virtual void fileStarted(int /*number*/, int /*total*/, const QString& /*source*/) {}
+    virtual void fileStarted(int /*number*/, int /*total*/) {}
     virtual void fileDone(int /*number*/, int /*total*/, const QString& /*source*/,
                           const QString& /*result*/) {}
 };

@@ -9,7 +9,7 @@
 QString ResultFolders::make(const QString& outputFolder, const QString& resultFolder) {
     const QString base = WithoutTrailingSeparators(outputFolder);
     const QString target = WithoutTrailingSeparators(resultFolder);
-    const QString prefix = base.endsWith(kSep) ? base : base + kSep;
+    const QString prefix = WithTrailingSeparator(base);
     if (target == base || !target.startsWith(prefix)) {
         return {};
     }
@@ -19,7 +19,7 @@ QString ResultFolders::make(const QString& outputFolder, const QString& resultFo
     }
     QString folder = base;
     for (const QString& name : target.mid(prefix.size()).split(kSep, Qt::SkipEmptyParts)) {
-        folder = folder.endsWith(kSep) ? folder + name : folder + kSep + name;
+        folder = WithTrailingSeparator(folder) + name;
         if (IsFolder(folder).value_or(false)) {
             continue;
         }

@@ -187,10 +187,7 @@ void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& fol
                         const QString& pattern) {
     QStringList folderList{folder + kSep};
     // Every row of the walk remembers the folder it was found under, as one shared text.
-    QString root = CollapseDoubleBackslashes(folder);
-    while (root.size() > 1 && root.endsWith(kSep)) {
-        root.chop(1);
-    }
+    const QString root = WithoutTrailingSeparators(CollapseDoubleBackslashes(folder));
     GetSubDirectories2016(folderList, true, sink, skipped);
     for (const QString& entry : folderList) {
         if (sink.stopRequested()) {

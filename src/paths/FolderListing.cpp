@@ -106,10 +106,7 @@ void SortAsShown(QStringList& names) {
 }
 
 FileListing ReadFileListing(const QString& folder, const QString& pattern) {
-    QString prefix = folder;
-    if (!prefix.endsWith(kSep)) {
-        prefix += kSep;
-    }
+    const QString prefix = WithTrailingSeparator(folder);
     const bool everyName = pattern == QLatin1String("*.*");
     const QByteArray nativePattern = nativePath(pattern);
     const QByteArray nativeFolder = nativePath(prefix);

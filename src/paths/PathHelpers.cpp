@@ -65,6 +65,10 @@ QString WithoutTrailingSeparators(const QString& path) {
     return path.left(end);
 }
 
+QString WithTrailingSeparator(const QString& folder) {
+    return folder.endsWith(kSep) ? folder : folder + kSep;
+}
+
 QString CollapseDoubleBackslashes(const QString& path, QChar sep) {
     const auto collapsePairs = [sep](QStringView text) {
         QString result;

@@ -23,6 +23,8 @@ QString StripExtension(const QString& name);
 std::optional<bool> IsFolder(const QString& path);
 // The path without the separators at its end; "/" itself stays as it is.
 QString WithoutTrailingSeparators(const QString& path);
+// The folder's path ending in one separator, ready for a name or for telling what lies below.
+QString WithTrailingSeparator(const QString& folder);
 // Makes every doubled separator single. A leading run of separators becomes one "/" (POSIX has
 // no network prefix), or two "\" for Windows-style network paths.
 QString CollapseDoubleBackslashes(const QString& path, QChar sep = kSep);
