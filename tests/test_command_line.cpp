@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/ConsoleBatch.h"
+#include "cli/ConsoleBatch.h"
 #include "common/FileList.h"
 #include "common/FileRow.h"
 #include "conversion/OutputPath.h"
@@ -302,7 +302,7 @@ void CommandLineTest::folderWalkGivesTheWindowsRows() {
     choice.keepSubFolders = true;
     for (const FileRow& row : windowRows) {
         windowPaths << row.path;
-        expectedResults << CollapseDoubleBackslashes(OutputPathFor(row.path, row.root, choice));
+        expectedResults << CollapseDoubleSeparators(OutputPathFor(row.path, row.root, choice));
     }
 
     const QString log = work.filePath(QStringLiteral("log"));

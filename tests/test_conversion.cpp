@@ -121,7 +121,7 @@ void ConversionTest::outputPath() {
     QFETCH(bool, folderOption);
     QFETCH(QString, folder);
     QFETCH(QString, expected);
-    QCOMPARE(CollapseDoubleBackslashes(OutputPathFor(
+    QCOMPARE(CollapseDoubleSeparators(OutputPathFor(
                  source, QString(), OutputChoice{folderOption, !folderOption, folder})),
              expected);
 }

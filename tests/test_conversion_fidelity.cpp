@@ -24,12 +24,12 @@
 #include <QtTest>
 #include <cmath>
 
+#include "app/QtDialogs.h"
 #include "common/FileList.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/ResultJournal.h"
 #include "conversion/RunReport.h"
 #include "paths/PathHelpers.h"
-#include "shell/QtDialogs.h"
 #include "support/FormFixture.h"
 #include "support/SoundFiles.h"
 

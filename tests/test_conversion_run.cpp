@@ -15,10 +15,10 @@
 #include "conversion/Converter.h"
 #include "conversion/LongWaitNotice.h"
 #include "conversion/ProgressDisplay.h"
+#include "conversion/RunReporter.h"
 #include "core/AppError.h"
 #include "paths/FolderListing.h"
 #include "settings/Settings.h"
-#include "support/ScriptedDialogs.h"
 #include "support/SoundFiles.h"
 #include "support/TestEnvironment.h"
 
@@ -54,6 +54,18 @@ public:
     }
 };
 
+// What the run reported: each refusal's and each closing report's text, in order.
+class RecordingReporter final : public RunReporter {
+public:
+    QStringList texts;
+
+    void refused(const QString& message, MsgIcon) override { texts << message; }
+    void ended(const RunOutcome& outcome, std::function<void()> seen) override {
+        texts << outcome.text;
+        QTimer::singleShot(0, std::move(seen));
+    }
+};
+
 class CountingBusy final : public BusyState {
 public:
     int depth = 0;
@@ -62,16 +74,16 @@ public:
     void endBusy() override { --depth; }
 };
 
-// A run over a list of its own, with scripted boxes and a settings store of its own.
+// A run over a list of its own, with its reports recorded and a settings store of its own.
 struct RunFixture {
     IsolatedConfig config;
-    ScopedScriptedDialogs dialogs;
     FileListModel model;
     FileList list{model};
     CountingBusy busy;
     RecordingDisplay display;
+    RecordingReporter reporter;
     OutputChoice choice;
-    ConversionRun run{busy, display, [this] { return choice; }};
+    ConversionRun run{busy, display, reporter, [this] { return choice; }};
 
     explicit RunFixture(int parallel) {
         Settings::write(Settings::kParallelConversions, QString::number(parallel));
@@ -80,13 +92,7 @@ struct RunFixture {
         run.start(list.rows());
         QTRY_VERIFY_WITH_TIMEOUT(!run.IsConverting(), 60000);
     }
-    QStringList boxes() const {
-        QStringList texts;
-        for (const ScriptedDialogs::Box& box : dialogs->messages()) {
-            texts << box.text;
-        }
-        return texts;
-    }
+    QStringList boxes() const { return reporter.texts; }
 };
 
 // A valid AIFF for the stand-ins to hand over as their result.

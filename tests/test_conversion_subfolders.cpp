@@ -252,8 +252,8 @@ void ConversionSubFoldersTest::conversions() {
         ListMouse::moveHeld(f.form(), 2);
         ListMouse::moveHeld(f.form(), 1);
         ListMouse::release(f.form(), 1);
-        QCOMPARE(f->fileList().rowText(1), top + QLatin1Char('/') + kWalked[1]);
-        QCOMPARE(f->fileList().rowText(2), top + QStringLiteral("/Loose/Single.wav"));
+        QCOMPARE(f->fileList().rowPath(1), top + QLatin1Char('/') + kWalked[1]);
+        QCOMPARE(f->fileList().rowPath(2), top + QStringLiteral("/Loose/Single.wav"));
     }
     // Ticked while it can be: choosing the originals' folders afterwards leaves it ticked.
     if (keep) {

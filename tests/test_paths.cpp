@@ -167,7 +167,7 @@ void PathHelpersTest::collapse() {
     QFETCH(QString, sep);
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    QCOMPARE(CollapseDoubleBackslashes(path, sep[0]), expected);
+    QCOMPARE(CollapseDoubleSeparators(path, sep[0]), expected);
 }
 
 void PathHelpersTest::existenceAndFolders() {

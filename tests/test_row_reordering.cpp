@@ -222,8 +222,8 @@ void RowReorderingTest::outsideTheShownRowsNothingMoves() {
     // Back over a shown row the drag goes on.
     moveHeld(f.form(), 11);
     release(f.form(), 11);
-    QCOMPARE(f->fileList().rowText(11), before[11]);
-    QCOMPARE(f->fileList().rowText(12), before[10]);
+    QCOMPARE(f->fileList().rowPath(11), before[11]);
+    QCOMPARE(f->fileList().rowPath(12), before[10]);
     QCOMPARE(scrollValue(f.form()), scrolled);
 }
 
@@ -266,7 +266,7 @@ void RowReorderingTest::scrollByScreenHeight() {
         QVERIFY(!fullyVisible(f.form(), row.revealed));
     }
     if (equalText) {
-        f->fileList().setRowText(row.dragged, f->fileList().rowText(row.target));
+        f->fileList().setRowPath(row.dragged, f->fileList().rowPath(row.target));
     }
     const QStringList before = rows(f.form());
     // Anywhere across the screen: only the height counts.
@@ -279,8 +279,8 @@ void RowReorderingTest::scrollByScreenHeight() {
     if (equalText) {
         QCOMPARE(rows(f.form()), before);
     } else {
-        QCOMPARE(f->fileList().rowText(row.target), before[row.dragged - 1]);
-        QCOMPARE(f->fileList().rowText(row.dragged), before[row.target - 1]);
+        QCOMPARE(f->fileList().rowPath(row.target), before[row.dragged - 1]);
+        QCOMPARE(f->fileList().rowPath(row.dragged), before[row.target - 1]);
         QCOMPARE(f->rowSelection().selectedRow(), row.target);
     }
     if (scrolls) {
@@ -339,7 +339,7 @@ void RowReorderingTest::removedDraggedRowDragsNothing() {
     press(f.form(), 1);
     moveHeld(f.form(), 2);
     release(f.form(), 2);
-    QCOMPARE(f->fileList().rowText(2), expected[0]);
+    QCOMPARE(f->fileList().rowPath(2), expected[0]);
 }
 
 void RowReorderingTest::draggedRowFollowsItsRow() {

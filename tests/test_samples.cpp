@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "common/FileList.h"
-#include "conversion/SampleFiles.h"
-#include "conversion/Scramble.h"
+#include "intake/SampleFiles.h"
+#include "intake/Scramble.h"
 #include "settings/Settings.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"

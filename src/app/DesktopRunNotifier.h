@@ -27,7 +27,8 @@ public:
 
     // The desktop entry the launcher entry belongs to.
     static constexpr const char* kApplicationUri = "application://tonvale.desktop";
-    static constexpr const char* kLauncherPath = "/example/tonvale/LauncherEntry";
+    // The launcher entry's object, under the program's own D-Bus name (its AppStream id).
+    static constexpr const char* kLauncherPath = "/example/tonvale/tonvale/LauncherEntry";
 
 private slots:
     void notificationClicked(uint id, const QString& action);

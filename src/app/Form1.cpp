@@ -2,10 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QIcon>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -13,51 +10,34 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QTreeView>
-#include <QUrl>
 #include <random>
 
 #include "app/AccessibleControls.h"
-#include "app/AppTitle.h"
-#include "app/DesktopRunNotifier.h"
-#include "app/FirstFocus.h"
-#include "app/FocusRing.h"
+#include "app/FileDrops.h"
 #include "app/ListViewSelection.h"
 #include "app/OutputDestination.h"
+#include "app/RunBoxes.h"
+#include "app/RunNotices.h"
 #include "app/SettingsWarning.h"
-#include "app/Skin.h"
 #include "app/Startup.h"
-#include "app/SurfaceColours.h"
 #include "app/TextProgressBar.h"
-#include "app/Twips.h"
+#include "app/WindowLayout.h"
 #include "app/WindowShortcuts.h"
 #include "common/FileList.h"
 #include "common/FileListModel.h"
 #include "common/IntakeQueue.h"
 #include "common/MousePointer.h"
 #include "conversion/ConversionRun.h"
-#include "conversion/SampleFiles.h"
-#include "core/AppError.h"
-#include "core/Product.h"
 #include "intake/AddFilesDialog.h"
 #include "intake/AddFolderButton.h"
-#include "intake/DropIntake.h"
+#include "intake/SampleFiles.h"
 #include "listui/HoverPointers.h"
 #include "listui/ListCommands.h"
 #include "listui/ListEditing.h"
 #include "listui/RowReordering.h"
-#include "paths/PathHelpers.h"
-#include "settings/Settings.h"
-#include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"
 
 namespace {
-
-QFont arialBold(double points) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
 
 // A number in [0, 1) from a generator seeded by the clock.
 double clockSeededRandom() {
@@ -66,18 +46,6 @@ double clockSeededRandom() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 
-const QString kStartCaption = QStringLiteral("&Start Converting");
-
-template <typename W>
-W* place(W* widget, const char* name, const QRect& geometry) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-}  // namespace
-
-namespace {
 WindowHooks withClockRandom(WindowHooks hooks) {
     if (!hooks.random) {
         hooks.random = clockSeededRandom;
@@ -96,16 +64,18 @@ Form1::Form1(WindowHooks hooks, QWidget* parent)
     AccessibleControls::installFactory();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setFixedSize(twips(8040), twips(7050));
-    setFont(arialBold(9));
-    PaintSurface(this, Qt::white, Qt::black);
-    buildControls();
-    conversionRun_ = std::make_unique<ConversionRun>(*this, *ui_.ProgressBar1,
+    listModel_ = new FileListModel(this);
+    WindowLayout::Build(*this, ui_, listModel_);
+    fileList_ = std::make_unique<FileList>(*listModel_);
+    rowSelection_ = std::make_unique<ListViewSelection>(*ui_.ListView1);
+    rowReordering_ = std::make_unique<RowReordering>(*fileList_, *rowSelection_, *ui_.ListView1,
+                                                     hooks_.programFolder);
+    // The boxes are children of the window, so they outlive the run, which is a member.
+    conversionRun_ = std::make_unique<ConversionRun>(*this, *ui_.ProgressBar1, *new RunBoxes(this),
                                                      [this] { return outputChoice(); });
     intakeQueue_ = std::make_unique<IntakeQueue>(*fileList_, *this);
     connectHandlers();
-    connectRunNotices();
-    setDialogOwner(this);
+    runNotices_ = new RunNotices(*this, *conversionRun_, *ui_.ProgressBar1);
     WarnOfSettingsFailures(this);
 }
 
@@ -120,112 +90,7 @@ OutputChoice Form1::outputChoice() const {
 }
 
 QList<QWidget*> Form1::tabOrder() const {
-    return {ui_.ListView1,   ui_.PushButton1, ui_.PushButton3, ui_.PushButton4,
-            ui_.PushButton5, ui_.Option1,     ui_.Text1,       ui_.PushButton7,
-            ui_.Check1,      ui_.Option2,     ui_.PushButton2};
-}
-
-namespace {
-
-// A push button in the buttons' own font.
-QPushButton* pushButton(const char* name, const QString& caption, QWidget* container,
-                        const QRect& geometry) {
-    auto* button = place(new QPushButton(caption, container), name, geometry);
-    button->setFont(arialBold(11.25));
-    // Return and Enter press the focused button, as Space does.
-    button->setAutoDefault(true);
-    return button;
-}
-
-}  // namespace
-
-void Form1::buildControls() {
-    buildFocusHolder();
-    buildList();
-    buildProgressBar();
-    buildButtons();
-    buildSaveOption();
-    QWidget* previous = ui_.Command1;
-    for (QWidget* control : tabOrder()) {
-        setTabOrder(previous, control);
-        previous = control;
-    }
-    ui_.Command1->setFocus();
-    new FirstFocus(ui_.Command1, ui_.ListView1);
-    new FocusRing(this);
-}
-
-void Form1::buildFocusHolder() {
-    ui_.Command1 = place(new QPushButton(QStringLiteral("Command1"), this), "Command1",
-                         twipsRect(-720, 2640, 615, 495));
-    QFont systemFont(QStringLiteral("MS Sans Serif"));
-    systemFont.setPointSizeF(8.25);
-    ui_.Command1->setFont(systemFont);
-}
-
-void Form1::buildList() {
-    listModel_ = new FileListModel(this);
-    ui_.ListView1 = place(new QTreeView(this), "ListView1", twipsRect(120, 120, 7800, 2535));
-    ui_.ListView1->setModel(listModel_);
-    ui_.ListView1->setRootIsDecorated(false);
-    ui_.ListView1->setItemsExpandable(false);
-    ui_.ListView1->setUniformRowHeights(true);
-    ui_.ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui_.ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui_.ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui_.ListView1->setDragEnabled(false);
-    ui_.ListView1->setAcceptDrops(true);
-    ui_.ListView1->header()->setStretchLastSection(false);
-    ui_.ListView1->setToolTip(QStringLiteral(
-        "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
-        "of window to reveal full names."));
-    fileList_ = std::make_unique<FileList>(*listModel_);
-    rowSelection_ = std::make_unique<ListViewSelection>(*ui_.ListView1);
-    rowReordering_ = std::make_unique<RowReordering>(*fileList_, *rowSelection_, *ui_.ListView1,
-                                                     hooks_.programFolder);
-}
-
-void Form1::buildProgressBar() {
-    ui_.ProgressBar1 =
-        place(new TextProgressBar(this), "ProgressBar1", twipsRect(120, 6525, 7800, 405));
-    ui_.ProgressBar1->setRange(0, 100);
-    ui_.ProgressBar1->setValue(0);
-    ui_.ProgressBar1->setTextVisible(true);
-    ui_.ProgressBar1->setAlignment(Qt::AlignCenter);
-    ui_.ProgressBar1->setText(kIdleProgressText);
-}
-
-void Form1::buildButtons() {
-    ui_.PushButton1 = pushButton("PushButton1", QStringLiteral("&Add WAV File(s)"), this,
-                                 twipsRect(120, 2750, 3840, 405));
-    ui_.PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) &In Folder"),
-                                 this, twipsRect(4080, 2750, 3840, 405));
-    ui_.PushButton2 =
-        pushButton("PushButton2", kStartCaption, this, twipsRect(120, 6005, 7800, 405));
-    ui_.PushButton4 = pushButton("PushButton4", QStringLiteral("&Clear List"), this,
-                                 twipsRect(120, 3260, 3840, 405));
-    ui_.PushButton5 = pushButton("PushButton5", QStringLiteral("&Load Sample/Example Files"), this,
-                                 twipsRect(4080, 3260, 3840, 405));
-}
-
-// The output choice: the two option buttons and, between them, the folder row with the
-// folder and whether sources keep their sub-folders there.
-void Form1::buildSaveOption() {
-    ui_.Frame5 = place(new QGroupBox(QStringLiteral("Save Option"), this), "Frame5",
-                       twipsRect(120, 3720, 7800, 2160));
-    ui_.Option1 =
-        place(new QRadioButton(QStringLiteral("Save results to this &folder:"), ui_.Frame5),
-              "Option1", twipsRect(240, 300, 3615, 255));
-    ui_.Option2 = place(
-        new QRadioButton(QStringLiteral("Save results in folder of &original file"), ui_.Frame5),
-        "Option2", twipsRect(240, 1755, 3615, 255));
-    ui_.Option1->setChecked(true);
-    ui_.Frame1 = place(new QGroupBox(ui_.Frame5), "Frame1", twipsRect(480, 510, 6840, 1155));
-    ui_.Text1 = place(new QLineEdit(ui_.Frame1), "Text1", twipsRect(240, 300, 5670, 345));
-    ui_.PushButton7 = pushButton("PushButton7", QStringLiteral("..."), ui_.Frame1,
-                                 twipsRect(6000, 300, 600, 345));
-    ui_.Check1 = place(new QCheckBox(QStringLiteral("&Keep sub-folders"), ui_.Frame1), "Check1",
-                       twipsRect(240, 720, 3615, 255));
+    return WindowLayout::TabOrder(ui_);
 }
 
 void Form1::connectHandlers() {
@@ -254,7 +119,8 @@ void Form1::connectHandlers() {
     connect(ui_.Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(ui_.Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
-        ui_.PushButton2->setText(converting ? QStringLiteral("&Stop Converting") : kStartCaption);
+        ui_.PushButton2->setText(converting ? WindowLayout::kStopCaption
+                                            : WindowLayout::kStartCaption);
     });
     connect(conversionRun_.get(), &ConversionRun::folderRefused, this, [this] {
         // Where the missing folder is put right.
@@ -268,30 +134,7 @@ void Form1::connectHandlers() {
     connect(ui_.ListView1, &QAbstractItemView::pressed, this,
             [this](const QModelIndex& row) { ListView1_ItemClick(row); });
 
-    // Movement without a pressed button reaches only the widgets that track it, and each one
-    // handles its own: nothing passes a movement on to the widget below.
-    setMouseTracking(true);
-    QWidget* tracked[] = {ui_.PushButton1,
-                          ui_.PushButton2,
-                          ui_.PushButton3,
-                          ui_.PushButton4,
-                          ui_.PushButton5,
-                          ui_.PushButton7,
-                          ui_.Frame1,
-                          ui_.Frame5,
-                          ui_.Text1,
-                          ui_.ListView1,
-                          ui_.ListView1->viewport()};
-    for (QWidget* widget : tracked) {
-        widget->setMouseTracking(true);
-        widget->setAttribute(Qt::WA_NoMousePropagation);
-        widget->installEventFilter(this);
-    }
-    for (QWidget* silent :
-         {static_cast<QWidget*>(ui_.Option1), static_cast<QWidget*>(ui_.Option2),
-          static_cast<QWidget*>(ui_.Check1), static_cast<QWidget*>(ui_.ProgressBar1)}) {
-        silent->setAttribute(Qt::WA_NoMousePropagation);
-    }
+    WindowLayout::TrackPointer(*this, ui_, this);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -335,29 +178,7 @@ void Form1::updateOptionTabStop() {
 }
 
 void Form1::setRunNotifier(std::unique_ptr<RunNotifier> notifier) {
-    runNotifier_ = std::move(notifier);
-}
-
-void Form1::connectRunNotices() {
-    runNotifier_ = std::make_unique<DesktopRunNotifier>(this);
-    connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
-        progressOnLauncher_ = converting;
-        if (!converting) {
-            runNotifier_->clearProgress();
-        }
-    });
-    connect(ui_.ProgressBar1, &QProgressBar::valueChanged, this, [this](int value) {
-        if (progressOnLauncher_) {
-            runNotifier_->showProgress(value);
-        }
-    });
-    connect(conversionRun_.get(), &ConversionRun::runEnded, this, [this](const QString& summary) {
-        progressOnLauncher_ = false;
-        runNotifier_->clearProgress();
-        if (!isActiveWindow()) {
-            runNotifier_->announceEnd(summary);
-        }
-    });
+    runNotices_->setNotifier(std::move(notifier));
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

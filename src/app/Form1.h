@@ -26,6 +26,7 @@ class IntakeQueue;
 class ListCommands;
 class RowReordering;
 class RowSelection;
+class RunNotices;
 class RunNotifier;
 
 // The main window. It owns the controls and hands each event to the part of the program that
@@ -39,8 +40,7 @@ public:
     explicit Form1(WindowHooks hooks = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The Tab order: top to bottom and left to right, with "Start Converting" after the choices
-    // it depends on. A control that joins the window joins here.
+    // The Tab order (see WindowLayout).
     QList<QWidget*> tabOrder() const;
 
     FileList& fileList() const { return *fileList_; }
@@ -110,16 +110,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildControls();
-    // The pieces of buildControls: Command1, the hidden holder of the first focus; the list
-    // with its model; the bar; the five buttons below the list; the output choice's frames.
-    void buildFocusHolder();
-    void buildList();
-    void buildProgressBar();
-    void buildButtons();
-    void buildSaveOption();
     void connectHandlers();
-    void connectRunNotices();
     void updateOptionTabStop();
     void Form_Unload();
 
@@ -134,8 +125,7 @@ private:
     std::unique_ptr<ConversionRun> conversionRun_;
     std::unique_ptr<IntakeQueue> intakeQueue_;
     std::unique_ptr<ListCommands> listCommands_;
-    std::unique_ptr<RunNotifier> runNotifier_;
-    bool progressOnLauncher_ = false;
+    RunNotices* runNotices_ = nullptr;
     // When the click that started the run came; a second click of the same double-click is
     // not a Stop.
     QElapsedTimer startClick_;

@@ -5,7 +5,6 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QtGlobal>
-#include <csignal>
 #include <cstdio>
 
 #include "app/AppTitle.h"
@@ -15,9 +14,9 @@
 #include "app/WindowControls.h"
 #include "app/WindowHooks.h"
 #include "common/FileListModel.h"
-#include "conversion/SampleFiles.h"
 #include "core/AppError.h"
 #include "core/Product.h"
+#include "intake/SampleFiles.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
@@ -38,10 +37,6 @@ int reportNoDisplay() {
         "Start it from a desktop session, or over SSH with X forwarding (ssh -X).\n",
         stderr);
     return 1;
-}
-
-void restoreChildSignal() {
-    std::signal(SIGCHLD, SIG_DFL);
 }
 
 }  // namespace Startup

@@ -15,9 +15,6 @@ namespace Startup {
 bool displayAvailable();
 // Prints the plain message and returns the exit code.
 int reportNoDisplay();
-// Undoes an ignored SIGCHLD inherited from whatever started the program: with it, the system
-// would reap each converter itself and its exit status would be lost.
-void restoreChildSignal();
 }  // namespace Startup
 
 // What the start-up sequence sets up: the window, its controls and its list's rows, with what

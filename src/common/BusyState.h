@@ -10,15 +10,3 @@ public:
     virtual void beginBusy() = 0;
     virtual void endBusy() = 0;
 };
-
-// Busy for the lifetime of this object.
-class BusyScope {
-public:
-    explicit BusyScope(BusyState& state) : state_(state) { state_.beginBusy(); }
-    ~BusyScope() { state_.endBusy(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    BusyState& state_;
-};

@@ -25,11 +25,11 @@ int FileList::rowCount() const {
     return model_.rowCount();
 }
 
-QString FileList::rowText(int row) const {
+QString FileList::rowPath(int row) const {
     return model_.data(model_.index(row - 1), Qt::DisplayRole).toString();
 }
 
-void FileList::setRowText(int row, const QString& text) {
+void FileList::setRowPath(int row, const QString& text) {
     model_.setData(model_.index(row - 1), text);
 }
 

@@ -22,8 +22,8 @@ public:
     void AppendFileRows(const QStringList& paths);
     void AppendFileRows(const QList<FileRow>& rows);
     int rowCount() const;
-    QString rowText(int row) const;
-    void setRowText(int row, const QString& text);
+    QString rowPath(int row) const;
+    void setRowPath(int row, const QString& text);
     // The whole row: its path and its root.
     FileRow fileRow(int row) const;
     // Every row, first to last: what a run converts.

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QtConcurrent>
 #include <algorithm>
 #include <vector>
@@ -14,13 +15,13 @@
 #include "conversion/ResultClaims.h"
 #include "conversion/ResultFinishing.h"
 #include "conversion/ResultJournal.h"
+#include "conversion/RunReporter.h"
 #include "conversion/TemporaryResult.h"
 #include "core/AppError.h"
 #include "paths/FileAttributes.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "shell/ChildProcess.h"
-#include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"
 
 namespace {
@@ -46,9 +47,13 @@ struct ConversionRun::RunningFile {
     QFutureWatcher<void> finishing;
 };
 
-ConversionRun::ConversionRun(BusyState& busy, ProgressDisplay& progress,
+ConversionRun::ConversionRun(BusyState& busy, ProgressDisplay& progress, RunReporter& reporter,
                              std::function<OutputChoice()> outputChoice, QObject* parent)
-    : QObject(parent), busy_(busy), progress_(progress), outputChoice_(std::move(outputChoice)) {
+    : QObject(parent),
+      busy_(busy),
+      progress_(progress),
+      reporter_(reporter),
+      outputChoice_(std::move(outputChoice)) {
     connect(&pollTimer_, &QTimer::timeout, this, &ConversionRun::poll);
     graceTimer_.setSingleShot(true);
     connect(&graceTimer_, &QTimer::timeout, this, [this] {
@@ -109,7 +114,7 @@ bool ConversionRun::refused(const QList<FileRow>& rows) {
     bool empty = false;
     trap(100, [&] { empty = rows.isEmpty(); });
     if (empty) {
-        trap(102, [] { MsgBox(QStringLiteral("No files added.")); });
+        trap(102, [&] { reporter_.refused(QStringLiteral("No files added."), MsgIcon::None); });
         return true;
     }
     OutputChoice choice;
@@ -117,11 +122,12 @@ bool ConversionRun::refused(const QList<FileRow>& rows) {
     // Settings that could not be read can leave both options cleared: one refusal says so,
     // instead of every file failing for want of a place.
     if (!choice.folderOption && !choice.besideOption) {
-        trap(104, [] {
-            MsgBox(
+        trap(104, [&] {
+            reporter_.refused(
                 QStringLiteral("No place for the results is chosen. Please select \"Save results "
                                "to this folder:\" or \"Save results in folder of original "
-                               "file\"."));
+                               "file\"."),
+                MsgIcon::None);
         });
         return true;
     }
@@ -130,8 +136,10 @@ bool ConversionRun::refused(const QList<FileRow>& rows) {
         destinationKnown = IsFolder(choice.folderText).value_or(false) || choice.besideOption;
     });
     if (!destinationKnown) {
-        trap(106, [] {
-            MsgBox(QStringLiteral("Folder does not exist. Please select another folder."));
+        trap(106, [&] {
+            reporter_.refused(
+                QStringLiteral("Folder does not exist. Please select another folder."),
+                MsgIcon::None);
         });
         emit folderRefused();
         return true;
@@ -140,7 +148,7 @@ bool ConversionRun::refused(const QList<FileRow>& rows) {
     converter_.clear();
     trap(108, [&] { converter_ = Converter::Find(); });
     if (converter_.isEmpty()) {
-        trap(110, [] { MsgBox(Converter::missingMessage(), MsgButtons::Ok, MsgIcon::Warning); });
+        trap(110, [&] { reporter_.refused(Converter::missingMessage(), MsgIcon::Warning); });
         return true;
     }
     return false;
@@ -179,7 +187,7 @@ QString ConversionRun::launch(int index) {
     QString result;
     runTrap()(126, [&] {
         choice = outputChoice_();
-        result = CollapseDoubleBackslashes(OutputPathFor(source, rows_[index].root, choice));
+        result = CollapseDoubleSeparators(OutputPathFor(source, rows_[index].root, choice));
     });
     if (result.isEmpty()) {
         return QStringLiteral("no place for the results is chosen");
@@ -196,7 +204,7 @@ QString ConversionRun::launch(int index) {
     // The result's sub-folders below the chosen folder are made as its turn comes.
     if (choice.folderOption) {
         if (QString problem =
-                folders_.make(CollapseDoubleBackslashes(choice.folderText), FolderOfPath(result));
+                folders_.make(CollapseDoubleSeparators(choice.folderText), FolderOfPath(result));
             !problem.isEmpty()) {
             return problem;
         }
@@ -368,13 +376,13 @@ void ConversionRun::finish() {
     folders_.removeEmpty();
     ResultJournal::close();
     const int total = static_cast<int>(rows_.size());
-    const QString text = report_.boxText(converted_, total, stopped);
-    const QString details = report_.details();
-    const MsgIcon icon = report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning;
+    const RunOutcome outcome{report_.boxText(converted_, total, stopped), report_.details(),
+                             report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning};
     emit runEnded(report_.summary(converted_, total, stopped));
-    // Files went on converting behind any box the user opened; the "Done." comes after it.
-    WhenNoBoxIsOpen(this, [this, text, details, icon] {
-        runTrap()(140, [&] { MsgBox(text, MsgButtons::Ok, icon, QString(), details); });
+    reporter_.ended(outcome, [this, alive = QPointer<ConversionRun>(this)] {
+        if (!alive) {
+            return;
+        }
         phase_ = Phase::Idle;
         claims_.reset();
         rows_.clear();

@@ -16,6 +16,7 @@
 class BusyState;
 class ProgressDisplay;
 class ResultClaims;
+class RunReporter;
 
 // "Start Converting": every row the list held when the run started becomes "<name>.aif" by one
 // run of the converter, beside its source or in the chosen folder (in the row's sub-folders
@@ -25,26 +26,27 @@ class ResultClaims;
 class ConversionRun final : public QObject {
     Q_OBJECT
 public:
-    // The output choice is read afresh for each file as it starts.
-    ConversionRun(BusyState& busy, ProgressDisplay& progress,
+    // The output choice is read afresh for each file as it starts; refusals and the closing
+    // report go to the reporter.
+    ConversionRun(BusyState& busy, ProgressDisplay& progress, RunReporter& reporter,
                   std::function<OutputChoice()> outputChoice, QObject* parent = nullptr);
     // Ends the converters still running and removes their unfinished results.
     ~ConversionRun() override;
 
     // The button: starts a run of the rows, or stops the one under way.
     void PushButton2_Click(const QList<FileRow>& rows);
-    // Refuses (with a box) no rows, a choice of neither place for the results, a missing folder
-    // or a missing converter; otherwise starts converting the rows, first to last. Does nothing
-    // while a run is under way.
+    // Refuses (through the reporter) no rows, a choice of neither place for the results, a missing
+    // folder or a missing converter; otherwise starts converting the rows, first to last. Does
+    // nothing while a run is under way.
     void start(const QList<FileRow>& rows);
-    // Starts no further file, stops the running converters and ends with the usual box, which
-    // says how many files were converted.
+    // Starts no further file, stops the running converters and ends with the usual report,
+    // which says how many files were converted.
     void stop();
     // Stops at once, for a program that is about to end: the converters are ended and their
-    // unfinished results removed before this returns. No box.
+    // unfinished results removed before this returns. No report.
     void abandon();
 
-    // True from a click on "Start Converting" until the run's "Done." box has been closed.
+    // True from a click on "Start Converting" until the run's closing report has been seen.
     bool IsConverting() const { return phase_ != Phase::Idle; }
 
     // How many files convert at once in the runs started from now on; 0 (the default) takes the
@@ -58,10 +60,10 @@ public:
     static constexpr int kStopGraceMs = 2000;
 
 signals:
-    // A run was accepted, or its "Done." box has been closed.
+    // A run was accepted, or its closing report has been seen.
     void convertingChanged(bool converting);
-    // The run has ended (its box may still wait for another one to close); summary is the
-    // first line of its closing message.
+    // The run has ended (its report may still wait for a box to close); summary is the
+    // first line of its closing report.
     void runEnded(const QString& summary);
     // The start was refused because the chosen folder does not exist.
     void folderRefused();
@@ -91,6 +93,7 @@ private:
 
     BusyState& busy_;
     ProgressDisplay& progress_;
+    RunReporter& reporter_;
     std::function<OutputChoice()> outputChoice_;
 
     Phase phase_ = Phase::Idle;

@@ -22,7 +22,7 @@ void AddFilesByDialog(IntakeQueue& queue, QWidget* owner) {
     }
     QStringList rows;
     for (const QString& path : picked) {
-        trap(104, [&] { rows.append(CollapseDoubleBackslashes(path)); });
+        trap(104, [&] { rows.append(CollapseDoubleSeparators(path)); });
     }
     // At once, or behind the walks asked for before.
     queue.addRows(rows);

@@ -42,21 +42,6 @@ struct Walk {
     }
 };
 
-// Hidden system folders (22, and 1046 through a link) are not walked, except the root.
-bool IsDescendable(const QString& entry) {
-    // Only a hidden folder, one whose name starts with ".", can be either: the others need not
-    // be asked about, which matters in trees of thousands of folders.
-    const QString folder = entry.endsWith(kSep) ? entry.chopped(1) : entry;
-    if (IsRootFolder(entry) || !FileNameOfPath(folder).startsWith(QLatin1Char('.'))) {
-        return true;
-    }
-    const int attributes = GetFileAttributes(entry).value_or(0);
-    const int hiddenSystemFolder =
-        FileAttribute::kFolder | FileAttribute::kSystem | FileAttribute::kHidden;
-    return attributes != hiddenSystemFolder &&
-           attributes != (hiddenSystemFolder | FileAttribute::kReparsePoint);
-}
-
 // Missing rights or a vanished path take the folder out of the walk; other failures do not.
 bool IsLostFolderError(int error) {
     return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR;
@@ -68,7 +53,7 @@ bool IsWritableHiddenFile(const QString& path) {
 }
 
 // Whether an entry of the folder list is walked further: an existing folder, not too long,
-// not hidden and system. It joins the walk's record of where it has been.
+// It joins the walk's record of where it has been.
 bool TakeEntry(const QString& entry, Walk& walk) {
     std::optional<FolderIdentity> identity;
     walk.trap(100, [&] { identity = GetFolderIdentity(entry); });
@@ -88,7 +73,7 @@ bool TakeEntry(const QString& entry, Walk& walk) {
     bool descend = false;
     walk.trap(106, [&] {
         walk.visited.insert(*identity);
-        descend = IsDescendable(entry);
+        descend = true;
     });
     return descend;
 }
@@ -133,9 +118,7 @@ void AppendLevels(QStringList& folderList, const QStringList& levels, Walk& walk
     for (const QString& entry : levels) {
         walk.trap(110, [&] {
             if (!walk.stopping() && IsFolder(entry).value_or(false)) {
-                if (IsDescendable(entry)) {
-                    folderList.append(entry);
-                }
+                folderList.append(entry);
             }
         });
     }
@@ -187,7 +170,7 @@ void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& fol
                         const QString& pattern) {
     QStringList folderList{folder + kSep};
     // Every row of the walk remembers the folder it was found under, as one shared text.
-    const QString root = WithoutTrailingSeparators(CollapseDoubleBackslashes(folder));
+    const QString root = WithoutTrailingSeparators(CollapseDoubleSeparators(folder));
     GetSubDirectories2016(folderList, true, sink, skipped);
     for (const QString& entry : folderList) {
         if (sink.stopRequested()) {
@@ -211,7 +194,7 @@ void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& fol
             if (name.startsWith(QLatin1Char('.')) && IsWritableHiddenFile(path)) {
                 continue;
             }
-            sink.addRow(CollapseDoubleBackslashes(path), root);
+            sink.addRow(CollapseDoubleSeparators(path), root);
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "intake/DropIntake.h"
 
-#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
@@ -32,17 +31,6 @@ DroppedKind KindOfDroppedPath(const QString& path) {
     }
     // A pipe, device or socket exists, but no sound can be read from it.
     return IsExistingFile(path) ? DroppedKind::File : DroppedKind::NotRegular;
-}
-
-// The drop only reads the files: answering "copy" keeps a source that was asked to move them
-// from deleting them afterwards.
-void AcceptAsCopy(QDropEvent* event) {
-    if (event->possibleActions() & Qt::CopyAction) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->acceptProposedAction();
-    }
 }
 
 }  // namespace
@@ -120,30 +108,4 @@ void QueueDroppedPaths(IntakeQueue& queue, const QStringList& paths, DropReport 
          },
          {},
          [outcome, tell = std::move(tell)] { tell(outcome->notAdded, outcome->skipped); }});
-}
-
-void AnswerFileDrag(QDragMoveEvent* event) {
-    if (DroppedLocalPaths(event->mimeData()).isEmpty()) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-        return;
-    }
-    AcceptAsCopy(event);
-}
-
-void TakeFileDrop(IntakeQueue& queue, QDropEvent* event) {
-    QStringList leftOut;
-    const QStringList paths = DroppedLocalPaths(event->mimeData(), &leftOut);
-    if (paths.isEmpty()) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-        return;
-    }
-    AcceptAsCopy(event);
-    // The walk runs on the worker, so the file manager that started the drag is not kept
-    // waiting while a large folder is read; what it left out is told in one box at its end.
-    QueueDroppedPaths(queue, paths, [leftOut](const QStringList& notAdded, SkippedItems skipped) {
-        skipped.unusablePaths = leftOut + notAdded + skipped.unusablePaths;
-        TellSkippedItems(skipped);
-    });
 }

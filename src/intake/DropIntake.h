@@ -9,8 +9,6 @@
 
 class IntakeQueue;
 class RowSink;
-class QDragMoveEvent;
-class QDropEvent;
 class QMimeData;
 
 // The walk's pattern that takes every file of a folder.
@@ -37,8 +35,3 @@ QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItem
 using DropReport = std::function<void(const QStringList& notAdded, const SkippedItems& skipped)>;
 void QueueDroppedPaths(IntakeQueue& queue, const QStringList& paths, DropReport tell,
                        const QString& folderPattern = kEveryFile);
-
-// The list's answers to a drag: accepted only when it carries local files; a drop adds them
-// and then tells in one box whatever it left out.
-void AnswerFileDrag(QDragMoveEvent* event);
-void TakeFileDrop(IntakeQueue& queue, QDropEvent* event);

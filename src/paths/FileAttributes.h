@@ -14,7 +14,6 @@
 namespace FileAttribute {
 inline constexpr int kReadOnly = 1;
 inline constexpr int kHidden = 2;
-inline constexpr int kSystem = 4;
 inline constexpr int kFolder = 16;
 inline constexpr int kArchive = 32;
 inline constexpr int kReparsePoint = 1024;

@@ -69,7 +69,7 @@ QString WithTrailingSeparator(const QString& folder) {
     return folder.endsWith(kSep) ? folder : folder + kSep;
 }
 
-QString CollapseDoubleBackslashes(const QString& path, QChar sep) {
+QString CollapseDoubleSeparators(const QString& path, QChar sep) {
     const auto collapsePairs = [sep](QStringView text) {
         QString result;
         result.reserve(text.size());

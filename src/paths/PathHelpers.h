@@ -27,7 +27,7 @@ QString WithoutTrailingSeparators(const QString& path);
 QString WithTrailingSeparator(const QString& folder);
 // Makes every doubled separator single. A leading run of separators becomes one "/" (POSIX has
 // no network prefix), or two "\" for Windows-style network paths.
-QString CollapseDoubleBackslashes(const QString& path, QChar sep = kSep);
+QString CollapseDoubleSeparators(const QString& path, QChar sep = kSep);
 
 // The bytes the file system gets for a path; empty (naming nothing) for a path with a NUL.
 QByteArray nativePath(const QString& path);

@@ -90,6 +90,10 @@ private:
 
 }  // namespace
 
+void ChildProcess::restoreChildSignal() {
+    ::signal(SIGCHLD, SIG_DFL);
+}
+
 ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {}
 
 ChildProcess::~ChildProcess() {

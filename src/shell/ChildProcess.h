@@ -26,6 +26,10 @@ public:
         Lost,     // it has ended, but its status could not be read (reaped by the system)
     };
 
+    // Undoes an ignored SIGCHLD inherited from whatever started the program: with it, the system
+    // would reap each child itself and its exit status would be lost. Called once, first thing.
+    static void restoreChildSignal();
+
     explicit ChildProcess(QObject* parent = nullptr);
     // A program still running is stopped (SIGKILL) and reaped: nothing outlives its watcher.
     ~ChildProcess() override;

@@ -26,13 +26,18 @@ QString ConsoleDialogs::printed(const QString& text, const QString& details) {
     return lines + QLatin1Char('\n');
 }
 
+void ConsoleDialogs::print(std::FILE* out, bool quiet, const QString& text, const QString& details,
+                           MsgIcon icon) {
+    if (!quiet || icon == MsgIcon::Warning) {
+        std::fputs(printed(text, details).toLocal8Bit().constData(), out);
+        std::fflush(out);
+    }
+}
+
 MsgResult ConsoleDialogs::showMessageBox(QWidget* /*owner*/, const QString& text,
                                          MsgButtons buttons, MsgIcon icon,
                                          const QString& /*caption*/, const QString& details) {
-    if (!quiet_ || icon == MsgIcon::Warning) {
-        std::fputs(printed(text, details).toLocal8Bit().constData(), out_);
-        std::fflush(out_);
-    }
+    print(out_, quiet_, text, details, icon);
     return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
 }
 

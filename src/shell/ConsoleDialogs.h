@@ -14,6 +14,9 @@ public:
 
     // A box's text as printed: plain line feeds, ending with one.
     static QString printed(const QString& text, const QString& details);
+    // Prints a box's text on out; quiet, only a warning.
+    static void print(std::FILE* out, bool quiet, const QString& text, const QString& details,
+                      MsgIcon icon);
 
 protected:
     MsgResult showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,

@@ -2,21 +2,17 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
+#include <cstdio>
 #include <vector>
 
 #include "core/Product.h"
-#include "shell/QtDialogs.h"
+#include "shell/ConsoleDialogs.h"
 
 namespace {
 
 std::unique_ptr<Dialogs>& current() {
-    static std::unique_ptr<Dialogs> dialogs = std::make_unique<QtDialogs>();
+    static std::unique_ptr<Dialogs> dialogs = std::make_unique<ConsoleDialogs>(false, stderr);
     return dialogs;
-}
-QPointer<QWidget>& owner() {
-    static QPointer<QWidget> widget;
-    return widget;
 }
 QString captionOrTitle(const QString& caption) {
     return caption.isEmpty() ? Product::appTitle() : caption;
@@ -82,7 +78,7 @@ Dialogs& dialogs() {
 
 std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> replacement) {
     if (!replacement) {
-        replacement = std::make_unique<QtDialogs>();
+        replacement = std::make_unique<ConsoleDialogs>(false, stderr);
     }
     current().swap(replacement);
     return replacement;
@@ -90,19 +86,11 @@ std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> replacement) {
 
 MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& caption,
                  const QString& details) {
-    return dialogs().messageBox(dialogOwner(), text, buttons, icon, captionOrTitle(caption),
-                                details);
+    return dialogs().messageBox(nullptr, text, buttons, icon, captionOrTitle(caption), details);
 }
 
 QString InputBox(const QString& prompt, const QString& proposed, const QString& caption) {
-    return dialogs().inputBox(dialogOwner(), prompt, captionOrTitle(caption), proposed);
-}
-
-void setDialogOwner(QWidget* widget) {
-    owner() = widget;
-}
-QWidget* dialogOwner() {
-    return owner().data();
+    return dialogs().inputBox(nullptr, prompt, captionOrTitle(caption), proposed);
 }
 
 void WhenNoBoxIsOpen(QObject* context, std::function<void()> action) {

@@ -19,6 +19,7 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // owner: the window a box belongs to; null for the program's main window, if any.
     // details: a longer text the box offers to show (scrolled, to be read and copied); may be
     // empty.
     MsgResult messageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
@@ -47,21 +48,19 @@ protected:
     virtual bool openDesktop(const QUrl& url) = 0;
 };
 
-// The dialogs in use; the Qt ones unless a test installed others.
+// The dialogs in use: the window installs its Qt dialogs, a test its scripted ones; until then
+// every box is printed on standard error and every question answers as Cancel or No would.
 Dialogs& dialogs();
-// Installs a replacement and returns the previous one (null: back to the Qt dialogs).
+// Installs a replacement and returns the previous one (null: back to the printed boxes).
 std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> replacement);
 
-// The application title captions every box that has no caption of its own.
+// The application title captions every box that has no caption of its own; the box belongs to
+// the program's main window, if there is one.
 MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const QString& caption = QString(),
                  const QString& details = QString());
 QString InputBox(const QString& prompt, const QString& proposed = QString(),
                  const QString& caption = QString());
-
-// The window that owns the program's boxes (the main window once it exists).
-void setDialogOwner(QWidget* owner);
-QWidget* dialogOwner();
 
 // Runs the action from the event loop once no box is open, so that work which went on behind
 // an open box does not put its own box on top of it. Dropped when the context goes first.

@@ -74,7 +74,7 @@ void FileTree::openToEveryone() {
 QStringList rowTexts(const FileList& list) {
     QStringList texts;
     for (int row = 1; row <= list.rowCount(); ++row) {
-        texts << list.rowText(row);
+        texts << list.rowPath(row);
     }
     return texts;
 }

@@ -1,4 +1,4 @@
-#include "app/ConsoleProgress.h"
+#include "cli/ConsoleProgress.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

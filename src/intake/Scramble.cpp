@@ -1,4 +1,4 @@
-#include "conversion/Scramble.h"
+#include "intake/Scramble.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ struct Options {
 inline constexpr int kUsageError = 2;
 
 // Prints one message line on standard error, after the program's name ("tonvale: ...").
-void Say(const QString& line);
+void PrintMessage(const QString& line);
 
 // True when the arguments ask for the command line instead of the window: --convert, or
 // --help or --version, among the options (before a "--").

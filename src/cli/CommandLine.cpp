@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <signal.h>
 
@@ -6,8 +6,8 @@
 #include <QtConcurrent>
 #include <variant>
 
-#include "app/CommandLineOptions.h"
-#include "app/ConsoleBatch.h"
+#include "cli/CommandLineOptions.h"
+#include "cli/ConsoleBatch.h"
 #include "conversion/Converter.h"
 #include "conversion/ResultJournal.h"
 #include "paths/PathHelpers.h"
@@ -20,7 +20,7 @@ namespace {
 
 // A refusal before anything started: one line, and the usage error's status.
 int Refuse(QString message) {
-    Say(message.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    PrintMessage(message.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     return kUsageError;
 }
 

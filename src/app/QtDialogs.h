@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 
 #include "shell/Dialogs.h"
 
 class QMessageBox;
 
-// The real dialogs: Qt's message box, input box, file dialogs and desktop services.
+// The real dialogs: Qt's message box, input box, file dialogs and desktop services. A box asked
+// for without an owner belongs to the main window given here.
 class QtDialogs final : public Dialogs {
 public:
+    explicit QtDialogs(QWidget* mainWindow = nullptr);
+
     // Box texts keep their carriage returns; the screen wants plain line feeds.
     static QString forDisplay(const QString& text);
     // The message box as it is shown: never taller than the screen it opens on, with any
@@ -27,4 +32,9 @@ protected:
     QString showFolderPicker(QWidget* owner, const QString& prompt,
                              const QString& startFolder) override;
     bool openDesktop(const QUrl& url) override;
+
+private:
+    QWidget* ownerOr(QWidget* owner) const;
+
+    QPointer<QWidget> mainWindow_;
 };

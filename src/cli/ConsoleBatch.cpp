@@ -1,27 +1,28 @@
-#include "app/ConsoleBatch.h"
+#include "cli/ConsoleBatch.h"
 
 #include <cstdio>
 
 #include "intake/DropIntake.h"
 #include "intake/SkippedItems.h"
 
-using CommandLine::Say;
+using CommandLine::PrintMessage;
 
 namespace {
 
 // What the walk could not take, every entry on its own line: a terminal scrolls.
 void TellLeftOut(const QStringList& notAdded, const SkippedItems& skipped) {
     for (const QString& entry : notAdded) {
-        Say(QStringLiteral("skipped %1").arg(ShownPath(entry)));
+        PrintMessage(QStringLiteral("skipped %1").arg(ShownPath(entry)));
     }
     for (const QString& folder : skipped.unreadableFolders) {
-        Say(QStringLiteral("folder could not be read: %1").arg(ShownPath(folder)));
+        PrintMessage(QStringLiteral("folder could not be read: %1").arg(ShownPath(folder)));
     }
     for (const QString& name : skipped.unusablePaths) {
-        Say(QStringLiteral("left out, as its name cannot be used: %1").arg(ShownPath(name)));
+        PrintMessage(
+            QStringLiteral("left out, as its name cannot be used: %1").arg(ShownPath(name)));
     }
     for (const QString& path : skipped.failedPaths) {
-        Say(QStringLiteral("could not be examined: %1").arg(ShownPath(path)));
+        PrintMessage(QStringLiteral("could not be examined: %1").arg(ShownPath(path)));
     }
 }
 
@@ -31,7 +32,8 @@ ConsoleBatch::ConsoleBatch(CommandLine::Options options, QObject* parent)
     : QObject(parent),
       options_(std::move(options)),
       progress_(options_.quiet),
-      run_(*this, progress_, [this] {
+      printer_(options_.quiet),
+      run_(*this, progress_, printer_, [this] {
           OutputChoice choice;
           choice.folderOption = !options_.outputFolder.isEmpty();
           choice.besideOption = !choice.folderOption;
@@ -80,13 +82,14 @@ void ConsoleBatch::interrupt() {
 void ConsoleBatch::walked() {
     walking_ = false;
     if (interrupted_) {
-        Say(QStringLiteral("stopped before any file was converted."));
+        PrintMessage(QStringLiteral("stopped before any file was converted."));
         end(kInterrupted);
         return;
     }
     const QList<FileRow> rows = list_.rows();
     if (rows.isEmpty()) {
-        Say(options_.paths.size() == 1
+        PrintMessage(
+            options_.paths.size() == 1
                 ? QStringLiteral("no files to convert were found in %1.").arg(options_.paths[0])
                 : QStringLiteral("no files to convert were found."));
         end(CommandLine::kUsageError);

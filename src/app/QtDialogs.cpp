@@ -1,4 +1,4 @@
-#include "shell/QtDialogs.h"
+#include "app/QtDialogs.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -7,6 +7,12 @@
 #include <QMessageBox>
 
 #include "paths/PathHelpers.h"
+
+QtDialogs::QtDialogs(QWidget* mainWindow) : mainWindow_(mainWindow) {}
+
+QWidget* QtDialogs::ownerOr(QWidget* owner) const {
+    return owner ? owner : mainWindow_.data();
+}
 
 QString QtDialogs::forDisplay(const QString& text) {
     QString shown = text;
@@ -35,7 +41,7 @@ std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(QWidget* owner, const QSt
 MsgResult QtDialogs::showMessageBox(QWidget* owner, const QString& text, MsgButtons buttons,
                                     MsgIcon icon, const QString& caption, const QString& details) {
     const std::unique_ptr<QMessageBox> box =
-        makeMessageBox(owner, text, buttons, icon, caption, details);
+        makeMessageBox(ownerOr(owner), text, buttons, icon, caption, details);
     switch (box->exec()) {
         case QMessageBox::Yes:
             return MsgResult::Yes;
@@ -49,7 +55,7 @@ MsgResult QtDialogs::showMessageBox(QWidget* owner, const QString& text, MsgButt
 QString QtDialogs::showInputBox(QWidget* owner, const QString& prompt, const QString& caption,
                                 const QString& proposed) {
     bool accepted = false;
-    const QString answer = QInputDialog::getText(owner, caption, forDisplay(prompt),
+    const QString answer = QInputDialog::getText(ownerOr(owner), caption, forDisplay(prompt),
                                                  QLineEdit::Normal, proposed, &accepted);
     return accepted ? answer : QString();
 }
@@ -57,7 +63,7 @@ QString QtDialogs::showInputBox(QWidget* owner, const QString& prompt, const QSt
 QStringList QtDialogs::showOpenFiles(QWidget* owner, const QString& title, const QString& filter) {
     // Qt's own dialog matches the filter's pattern without regard to case, so "SONG.WAV" can be
     // picked too; desktop-native dialogs do not all do that.
-    QFileDialog dialog(owner, title, QString(), filter);
+    QFileDialog dialog(ownerOr(owner), title, QString(), filter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -71,7 +77,7 @@ QString QtDialogs::showFolderPicker(QWidget* owner, const QString& prompt,
                                     const QString& startFolder) {
     const QString start = IsFolder(startFolder).value_or(false) ? startFolder : QString();
     const QString chosen =
-        QFileDialog::getExistingDirectory(owner, prompt, start, QFileDialog::ShowDirsOnly);
+        QFileDialog::getExistingDirectory(ownerOr(owner), prompt, start, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) {
         return {};
     }

@@ -1,11 +1,11 @@
-#include "conversion/SampleFiles.h"
+#include "intake/SampleFiles.h"
 
 #include <QUrl>
 #include <memory>
 
 #include "common/FileList.h"
 #include "common/IntakeQueue.h"
-#include "conversion/Scramble.h"
+#include "intake/Scramble.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
@@ -42,7 +42,7 @@ void OfferSamplesFolder(const QString& folder) {
 bool ListContainsText(const FileList& list, const QString& text) {
     bool found = false;
     for (int row = 1; row <= list.rowCount(); ++row) {
-        if (list.rowText(row) == text) {
+        if (list.rowPath(row) == text) {
             found = true;
         }
     }

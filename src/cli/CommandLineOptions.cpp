@@ -1,4 +1,4 @@
-#include "app/CommandLineOptions.h"
+#include "cli/CommandLineOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,13 +13,13 @@ namespace CommandLine {
 namespace {
 
 int UsageError(const QString& message) {
-    Say(message + QStringLiteral(" (See \"tonvale --help\".)"));
+    PrintMessage(message + QStringLiteral(" (See \"tonvale --help\".)"));
     return kUsageError;
 }
 
 }  // namespace
 
-void Say(const QString& line) {
+void PrintMessage(const QString& line) {
     std::fputs(qPrintable(QStringLiteral("tonvale: ") + line + QLatin1Char('\n')), stderr);
 }
 

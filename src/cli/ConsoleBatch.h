@@ -3,8 +3,9 @@
 #include <QObject>
 #include <memory>
 
-#include "app/CommandLineOptions.h"
-#include "app/ConsoleProgress.h"
+#include "cli/CommandLineOptions.h"
+#include "cli/ConsoleProgress.h"
+#include "cli/RunPrinter.h"
 #include "common/BusyState.h"
 #include "common/FileList.h"
 #include "common/FileListModel.h"
@@ -13,7 +14,7 @@
 
 // One batch of the command line: the paths become rows as a drop on the window's list makes
 // them (folders walked by the extension asked for), then the window's own conversion run
-// converts them, its boxes printed by the console dialogs. Ends with the exit status.
+// converts them, its report printed. Ends with the exit status.
 class ConsoleBatch final : public QObject, private BusyState {
     Q_OBJECT
 public:
@@ -47,6 +48,7 @@ private:
     FileList list_{model_};
     IntakeQueue queue_{list_, *this};
     ConsoleProgress progress_;
+    RunPrinter printer_;
     ConversionRun run_;
     int total_ = 0;
     bool walking_ = false;

@@ -1,0 +1,159 @@
+#include "app/WindowLayout.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include "app/FirstFocus.h"
+#include "app/FocusRing.h"
+#include "app/SurfaceColours.h"
+#include "app/TextProgressBar.h"
+#include "app/Twips.h"
+#include "conversion/ProgressDisplay.h"
+
+namespace WindowLayout {
+
+namespace {
+
+QFont arialBold(double points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+template <typename W>
+W* place(W* widget, const char* name, const QRect& geometry) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// A push button in the buttons' own font.
+QPushButton* pushButton(const char* name, const QString& caption, QWidget* container,
+                        const QRect& geometry) {
+    auto* button = place(new QPushButton(caption, container), name, geometry);
+    button->setFont(arialBold(11.25));
+    // Return and Enter press the focused button, as Space does.
+    button->setAutoDefault(true);
+    return button;
+}
+
+// Command1: off the window's face, it holds the focus while the window opens.
+void buildFocusHolder(QWidget& window, WindowControls& ui) {
+    ui.Command1 = place(new QPushButton(QStringLiteral("Command1"), &window), "Command1",
+                        twipsRect(-720, 2640, 615, 495));
+    QFont systemFont(QStringLiteral("MS Sans Serif"));
+    systemFont.setPointSizeF(8.25);
+    ui.Command1->setFont(systemFont);
+}
+
+void buildList(QWidget& window, WindowControls& ui, QAbstractItemModel* model) {
+    ui.ListView1 = place(new QTreeView(&window), "ListView1", twipsRect(120, 120, 7800, 2535));
+    ui.ListView1->setModel(model);
+    ui.ListView1->setRootIsDecorated(false);
+    ui.ListView1->setItemsExpandable(false);
+    ui.ListView1->setUniformRowHeights(true);
+    ui.ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui.ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.ListView1->setDragEnabled(false);
+    ui.ListView1->setAcceptDrops(true);
+    ui.ListView1->header()->setStretchLastSection(false);
+    ui.ListView1->setToolTip(QStringLiteral(
+        "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
+        "of window to reveal full names."));
+}
+
+void buildProgressBar(QWidget& window, WindowControls& ui) {
+    ui.ProgressBar1 =
+        place(new TextProgressBar(&window), "ProgressBar1", twipsRect(120, 6525, 7800, 405));
+    ui.ProgressBar1->setRange(0, 100);
+    ui.ProgressBar1->setValue(0);
+    ui.ProgressBar1->setTextVisible(true);
+    ui.ProgressBar1->setAlignment(Qt::AlignCenter);
+    ui.ProgressBar1->setText(kIdleProgressText);
+}
+
+void buildButtons(QWidget& window, WindowControls& ui) {
+    ui.PushButton1 = pushButton("PushButton1", QStringLiteral("&Add WAV File(s)"), &window,
+                                twipsRect(120, 2750, 3840, 405));
+    ui.PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) &In Folder"),
+                                &window, twipsRect(4080, 2750, 3840, 405));
+    ui.PushButton2 =
+        pushButton("PushButton2", kStartCaption, &window, twipsRect(120, 6005, 7800, 405));
+    ui.PushButton4 = pushButton("PushButton4", QStringLiteral("&Clear List"), &window,
+                                twipsRect(120, 3260, 3840, 405));
+    ui.PushButton5 = pushButton("PushButton5", QStringLiteral("&Load Sample/Example Files"),
+                                &window, twipsRect(4080, 3260, 3840, 405));
+}
+
+// The output choice: the two option buttons and, between them, the folder row with the
+// folder and whether sources keep their sub-folders there.
+void buildSaveOption(QWidget& window, WindowControls& ui) {
+    ui.Frame5 = place(new QGroupBox(QStringLiteral("Save Option"), &window), "Frame5",
+                      twipsRect(120, 3720, 7800, 2160));
+    ui.Option1 = place(new QRadioButton(QStringLiteral("Save results to this &folder:"), ui.Frame5),
+                       "Option1", twipsRect(240, 300, 3615, 255));
+    ui.Option2 = place(
+        new QRadioButton(QStringLiteral("Save results in folder of &original file"), ui.Frame5),
+        "Option2", twipsRect(240, 1755, 3615, 255));
+    ui.Option1->setChecked(true);
+    ui.Frame1 = place(new QGroupBox(ui.Frame5), "Frame1", twipsRect(480, 510, 6840, 1155));
+    ui.Text1 = place(new QLineEdit(ui.Frame1), "Text1", twipsRect(240, 300, 5670, 345));
+    ui.PushButton7 =
+        pushButton("PushButton7", QStringLiteral("..."), ui.Frame1, twipsRect(6000, 300, 600, 345));
+    ui.Check1 = place(new QCheckBox(QStringLiteral("&Keep sub-folders"), ui.Frame1), "Check1",
+                      twipsRect(240, 720, 3615, 255));
+}
+
+}  // namespace
+
+void Build(QWidget& window, WindowControls& ui, QAbstractItemModel* listModel) {
+    window.setFixedSize(twips(8040), twips(7050));
+    window.setFont(arialBold(9));
+    PaintSurface(&window, Qt::white, Qt::black);
+    buildFocusHolder(window, ui);
+    buildList(window, ui, listModel);
+    buildProgressBar(window, ui);
+    buildButtons(window, ui);
+    buildSaveOption(window, ui);
+    QWidget* previous = ui.Command1;
+    for (QWidget* control : TabOrder(ui)) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    ui.Command1->setFocus();
+    new FirstFocus(ui.Command1, ui.ListView1);
+    new FocusRing(&window);
+}
+
+QList<QWidget*> TabOrder(const WindowControls& ui) {
+    return {ui.ListView1,   ui.PushButton1, ui.PushButton3, ui.PushButton4,
+            ui.PushButton5, ui.Option1,     ui.Text1,       ui.PushButton7,
+            ui.Check1,      ui.Option2,     ui.PushButton2};
+}
+
+void TrackPointer(QWidget& window, const WindowControls& ui, QObject* filter) {
+    window.setMouseTracking(true);
+    QWidget* tracked[] = {
+        ui.PushButton1,          ui.PushButton2, ui.PushButton3, ui.PushButton4, ui.PushButton5,
+        ui.PushButton7,          ui.Frame1,      ui.Frame5,      ui.Text1,       ui.ListView1,
+        ui.ListView1->viewport()};
+    for (QWidget* widget : tracked) {
+        widget->setMouseTracking(true);
+        widget->setAttribute(Qt::WA_NoMousePropagation);
+        widget->installEventFilter(filter);
+    }
+    for (QWidget* silent :
+         {static_cast<QWidget*>(ui.Option1), static_cast<QWidget*>(ui.Option2),
+          static_cast<QWidget*>(ui.Check1), static_cast<QWidget*>(ui.ProgressBar1)}) {
+        silent->setAttribute(Qt::WA_NoMousePropagation);
+    }
+}
+
+}  // namespace WindowLayout
