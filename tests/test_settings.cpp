@@ -1,9 +1,14 @@
+#include <unistd.h>
+
+#include <QApplication>
 #include <QFile>
 #include <QRadioButton>
 #include <QSettings>
+#include <QThread>
 #include <QtTest>
-#include <optional>
+#include <cstdio>
 
+#include "app/Form1.h"
 #include "app/SettingsWarning.h"
 #include "core/AppError.h"
 #include "settings/Settings.h"
@@ -32,6 +37,52 @@ QString storedInFreshStore(const Settings::Key& key) {
         .toString();
 }
 
+bool onMainThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// This test program started again as the subject of a test that needs a process of its own:
+// "choose-beside" starts the window, chooses "Save results in folder of original file" and
+// prints each box (caption, icon, text, and "main" when it showed on the main thread).
+QString subjectProgram() {
+    return QCoreApplication::applicationFilePath();
+}
+
+WindowHooks subjectHooks() {
+    WindowHooks hooks;
+    hooks.programFolder = QCoreApplication::applicationDirPath();
+    hooks.random = [] { return 0.5; };
+    return hooks;
+}
+
+void say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+int chooseBesideSource() {
+    ScopedScriptedDialogs scripted;
+    QStringList shown;
+    scripted->whileShown = [&shown](const ScriptedDialogs::Box& box) {
+        shown << QStringLiteral("%1|%2|%3|%4")
+                     .arg(box.caption)
+                     .arg(static_cast<int>(box.icon))
+                     .arg(box.text,
+                          onMainThread() ? QStringLiteral("main") : QStringLiteral("other"));
+    };
+    Form1 form(subjectHooks());
+    form.Form_Load();
+    form.show();
+    ui(form).Option2->click();
+    Settings::flush();
+    // The report of a failure waits in the main thread's event loop.
+    QCoreApplication::sendPostedEvents();
+    for (const QString& line : shown) {
+        say(line);
+    }
+    return 0;
+}
+
 }  // namespace
 
 class SettingsTest : public QObject {
@@ -47,6 +98,7 @@ private slots:
     void failedWriteIsToldOncePerInstallation();
     void faultyStoreFile_data();
     void faultyStoreFile();
+    void unwritableStoreFileIsToldOncePerStart();
 };
 
 void SettingsTest::defaultsWhenAbsent() {
@@ -63,6 +115,7 @@ void SettingsTest::defaultsWhenAbsent() {
 void SettingsTest::storedWhereExpected() {
     IsolatedConfig config;
     Settings::write(Settings::kLastFolder, QStringLiteral("/music"));
+    Settings::flush();
     QCOMPARE(Settings::storeFile(), config.folder() + QStringLiteral("/Quorvane.ini"));
     QSettings raw(Settings::storeFile(), QSettings::IniFormat);
     QCOMPARE(raw.childGroups(), QStringList{QStringLiteral("Tonvale Software")});
@@ -88,6 +141,7 @@ void SettingsTest::valuesSurviveARestart() {
     QFETCH(QString, value);
     IsolatedConfig config;
     Settings::write(Settings::kOutputFolder, value);
+    Settings::flush();
     // A copy of the file is read by a store that has never seen it, as after a restart.
     const QString copy = config.folder() + QStringLiteral("/copy.ini");
     QVERIFY(QFile::copy(Settings::storeFile(), copy));
@@ -128,6 +182,7 @@ void SettingsTest::missingConfigFolderIsCreated() {
     const QString nested = config.folder() + QStringLiteral("/not/yet/there");
     qputenv("XDG_CONFIG_HOME", nested.toLocal8Bit());
     Settings::write(Settings::kExtension, QStringLiteral("mp3"));
+    Settings::flush();
     QVERIFY(QFile::exists(nested + QStringLiteral("/Quorvane.ini")));
     QCOMPARE(Settings::read(Settings::kExtension, QStringLiteral("wav")), QStringLiteral("mp3"));
 }
@@ -139,92 +194,114 @@ void SettingsTest::failedWriteIsToldOncePerInstallation() {
     QFile(blocker).open(QIODevice::WriteOnly);
     qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
     QStringList told;
-    Settings::setWriteFailureReporter([&](const QString& file, const QString& reason) {
-        told << file + QStringLiteral(": ") + reason;
-    });
-    // The writer goes on; reading goes on with the defaults.
+    const auto reporter = [&told](const QString& file, const QString& reason) {
+        told << file + QStringLiteral(": ") + reason +
+                    (onMainThread() ? QString() : QStringLiteral(" (not on the main thread)"));
+    };
+    Settings::setWriteFailureReporter(reporter);
+    // The writer goes on, and what it wrote stands for this run.
     Settings::write(Settings::kOption1, QStringLiteral("True"));
-    QCOMPARE(Settings::read(Settings::kOption1), QStringLiteral("1"));
+    QCOMPARE(Settings::read(Settings::kOption1), QStringLiteral("True"));
     Settings::write(Settings::kOutputFolder, QStringLiteral("/a"));
-    QCOMPARE(told, QStringList{blocker + QStringLiteral("/Quorvane.ini: Not a directory")});
+    // Told through the main thread's event loop, as the window's box must be.
+    QTRY_COMPARE(told, QStringList{blocker + QStringLiteral("/Quorvane.ini: Not a directory")});
+    Settings::flush();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(told.size(), 1);
 
     // A write that works in between does not bring the message back; a new installation does.
     qputenv("XDG_CONFIG_HOME", config.folder().toLocal8Bit());
     Settings::write(Settings::kOutputFolder, QStringLiteral("/abc"));
     qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
     Settings::write(Settings::kOutputFolder, QStringLiteral("/abcd"));
+    Settings::flush();
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(told.size(), 1);
-    Settings::setWriteFailureReporter([&](const QString& file, const QString& reason) {
-        told << file + QStringLiteral(": ") + reason;
-    });
+    Settings::setWriteFailureReporter(reporter);
     Settings::write(Settings::kOutputFolder, QStringLiteral("/abcde"));
+    Settings::flush();
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(told.size(), 2);
+    QCOMPARE(told.last(), blocker + QStringLiteral("/Quorvane.ini: Not a directory"));
     Settings::setWriteFailureReporter(nullptr);
+    qputenv("XDG_CONFIG_HOME", config.folder().toLocal8Bit());
+    QCOMPARE(storedInFreshStore(Settings::kOutputFolder), QStringLiteral("/abc"));
 }
 
 void SettingsTest::faultyStoreFile_data() {
     // How the file that a previous start left is spoiled before the next start.
-    QTest::addColumn<QString>("fault");
-    QTest::addColumn<bool>("warned");
-    QTest::newRow("read-only, for a user who may not write it") << "read-only" << true;
-    QTest::newRow("junk lines") << "junk" << false;
-    QTest::newRow("binary bytes") << "binary" << false;
+    QTest::addColumn<QByteArray>("junk");
+    QTest::newRow("junk lines") << QByteArray(
+        "this line is no setting\n[[half a section\n=\nkey without end");
+    QTest::newRow("binary bytes") << QByteArray(
+        "\x00\xff\xfe\n[\x01\x02PK\x03\x04]\n\x7f\x80\xc3\n", 17);
 }
 
 void SettingsTest::faultyStoreFile() {
-    QFETCH(QString, fault);
-    QFETCH(bool, warned);
+    QFETCH(QByteArray, junk);
     FormFixture f(false, false);
     Settings::write(Settings::kOutputFolder, QStringLiteral("/srv/out/"));
-    const QString file = Settings::storeFile();
-    std::optional<UnprivilegedFileAccess> unprivileged;
-    if (fault == QLatin1String("read-only")) {
-        QFile::setPermissions(f.configFolder(), QFileDevice::Permissions(0x7755));
-        QFile::setPermissions(file, QFileDevice::Permissions(0x4444));
-        unprivileged.emplace();
-        if (!unprivileged->active()) {
-            QSKIP("cannot check files as an unprivileged user here");
-        }
-    } else {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::Append));
-        out.write(fault == QLatin1String("junk")
-                      ? QByteArray("this line is no setting\n[[half a section\n=\nkey without end")
-                      : QByteArray("\x00\xff\xfe\n[\x01\x02PK\x03\x04]\n\x7f\x80\xc3\n", 17));
-    }
+    Settings::flush();
+    QFile out(Settings::storeFile());
+    QVERIFY(out.open(QIODevice::Append));
+    out.write(junk);
+    out.close();
 
     // A start, which writes its record of the samples and the folder back, and a choice.
     f.restart();
     QTest::mouseClick(ui(f).Option2, Qt::LeftButton);
     QVERIFY(ui(f).Option2->isChecked());
-    const auto boxes = f.dialogs().messages();
-    for (const auto& box : boxes) {
-        QVERIFY2(box.caption != QStringLiteral("Application Error"), qPrintable(box.text));
-    }
-    if (!warned) {
-        QVERIFY(boxes.isEmpty());
-        unprivileged.reset();
-        QCOMPARE(storedInFreshStore(Settings::kOption2), QStringLiteral("True"));
-        QCOMPARE(storedInFreshStore(Settings::kOutputFolder), QStringLiteral("/srv/out/"));
-        return;
-    }
-    // Once in this start, whichever write failed first, as a plain warning.
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().caption, QStringLiteral("Tonvale"));
-    QCOMPARE(boxes.first().icon, MsgIcon::Warning);
-    QCOMPARE(boxes.first().text,
-             QStringLiteral("Tonvale could not save its settings to %1: Permission denied. Your "
-                            "choices apply until you close the program.")
-                 .arg(file));
-    // The choice stands for this run; the next start says it once again.
-    QCOMPARE(Settings::read(Settings::kOption2), QStringLiteral("True"));
-    f.dialogs().clear();
-    f.restart();
-    QTest::mouseClick(ui(f).Option1, Qt::LeftButton);
-    QCOMPARE(f.dialogs().messages().size(), 1);
-    unprivileged.reset();
-    QCOMPARE(storedInFreshStore(Settings::kOption2), QStringLiteral("<absent>"));
+    Settings::flush();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(f.dialogs().messages().isEmpty());
+    QCOMPARE(storedInFreshStore(Settings::kOption2), QStringLiteral("True"));
+    QCOMPARE(storedInFreshStore(Settings::kOutputFolder), QStringLiteral("/srv/out/"));
 }
 
-QTEST_MAIN(SettingsTest)
+void SettingsTest::unwritableStoreFileIsToldOncePerStart() {
+    // The program's writes happen on a thread of their own, which must be the unprivileged
+    // user's too: the subject is a process of its own, started as that user.
+    const QString user = unprivilegedUser();
+    if (user.isEmpty() || ::geteuid() != 0) {
+        QSKIP("cannot start a process as an unprivileged user here");
+    }
+    IsolatedConfig config;
+    Settings::write(Settings::kOutputFolder, QStringLiteral("/srv/out/"));
+    Settings::flush();
+    const QString file = Settings::storeFile();
+    QFile::setPermissions(config.folder(), QFileDevice::Permissions(0x7755));
+    QFile::setPermissions(file, QFileDevice::Permissions(0x4444));
+
+    // Once in each start, whichever write failed first, as a plain warning on the main thread.
+    const QString box =
+        QStringLiteral(
+            "Tonvale|%1|Tonvale could not save its settings to %2: Permission denied. "
+            "Your choices apply until you close the program.|main\n")
+            .arg(static_cast<int>(MsgIcon::Warning))
+            .arg(file);
+    for (int start = 1; start <= 2; ++start) {
+        QCOMPARE(runProgram(subjectProgram(),
+                            {QStringLiteral("subject"), QStringLiteral("choose-beside")},
+                            config.folder(), user),
+                 box);
+    }
+    QCOMPARE(storedInFreshStore(Settings::kOption2), QStringLiteral("<absent>"));
+    QCOMPARE(storedInFreshStore(Settings::kOutputFolder), QStringLiteral("/srv/out/"));
+}
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.value(1) == QLatin1String("subject")) {
+        if (arguments.value(2) == QLatin1String("choose-beside")) {
+            return chooseBesideSource();
+        }
+        return 2;
+    }
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    SettingsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_settings.moc"

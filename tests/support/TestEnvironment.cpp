@@ -11,6 +11,8 @@ IsolatedConfig::IsolatedConfig() : previous_(qgetenv("XDG_CONFIG_HOME")) {
 }
 
 IsolatedConfig::~IsolatedConfig() {
+    // Writes still on their way would land in a folder that is being removed.
+    Settings::flush();
     qputenv("XDG_CONFIG_HOME", previous_);
 }
 
