@@ -1,17 +1,24 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
 #include <QThread>
 #include <QtTest>
 #include <cstdio>
+#include <future>
 
 #include "app/Form1.h"
 #include "app/SettingsWarning.h"
 #include "core/AppError.h"
 #include "settings/Settings.h"
+#include "shell/TerminationRequests.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -41,9 +48,23 @@ bool onMainThread() {
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+// Holds back the program's writes to the store file while it lives: Qt writes a settings file
+// only while it holds the lock file beside it, and waits for it meanwhile.
+class HeldStore {
+public:
+    HeldStore() : lock_(Settings::storeFile() + QStringLiteral(".lock")) {}
+    bool hold() { return lock_.lock(); }
+    void release() { lock_.unlock(); }
+
+private:
+    QLockFile lock_;
+};
+
 // This test program started again as the subject of a test that needs a process of its own:
 // "choose-beside" starts the window, chooses "Save results in folder of original file" and
-// prints each box (caption, icon, text, and "main" when it showed on the main thread).
+// prints each box (caption, icon, text, and "main" when it showed on the main thread);
+// "type-then-wait TEXT" starts the window as the program does, types TEXT into the folder box,
+// prints "written" and runs until asked to end; it prints "quitting" as its event loop ends.
 QString subjectProgram() {
     return QCoreApplication::applicationFilePath();
 }
@@ -83,6 +104,36 @@ int chooseBesideSource() {
     return 0;
 }
 
+int typeThenWait(QApplication& application, const QString& text) {
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { say("quitting"); });
+    ScopedScriptedDialogs scripted;
+    Form1 form(subjectHooks());
+    // As main() has it: TERM ends the program as closing its window does.
+    if (TerminationRequests* requests = TerminationRequests::install(&application)) {
+        QObject::connect(requests, &TerminationRequests::requested, &form, &QWidget::close);
+    }
+    form.Form_Load();
+    form.show();
+    ui(form).Text1->clear();
+    QTest::keyClicks(ui(form).Text1, text);
+    say(QStringLiteral("written"));
+    return application.exec();
+}
+
+// Waits for a line the subject prints; false when it ended or fell silent first.
+bool waitForLine(QProcess& subject, const QByteArray& line) {
+    for (;;) {
+        while (subject.canReadLine()) {
+            if (subject.readLine().trimmed() == line) {
+                return true;
+            }
+        }
+        if (!subject.waitForReadyRead(60000)) {
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 class SettingsTest : public QObject {
@@ -95,6 +146,11 @@ private slots:
     void toBool_data();
     void toBool();
     void missingConfigFolderIsCreated();
+    void writeIsReadAtOnce_data();
+    void writeIsReadAtOnce();
+    void manyWritesEndWithTheLastOfEach_data();
+    void manyWritesEndWithTheLastOfEach();
+    void endedRightAfterTyping();
     void failedWriteIsToldOncePerInstallation();
     void faultyStoreFile_data();
     void faultyStoreFile();
@@ -185,6 +241,106 @@ void SettingsTest::missingConfigFolderIsCreated() {
     Settings::flush();
     QVERIFY(QFile::exists(nested + QStringLiteral("/Quorvane.ini")));
     QCOMPARE(Settings::read(Settings::kExtension, QStringLiteral("wav")), QStringLiteral("mp3"));
+}
+
+void SettingsTest::writeIsReadAtOnce_data() {
+    QTest::addColumn<bool>("fromAnotherThread");
+    QTest::newRow("read by the writing thread") << false;
+    QTest::newRow("read by another thread") << true;
+}
+
+void SettingsTest::writeIsReadAtOnce() {
+    QFETCH(bool, fromAnotherThread);
+    IsolatedConfig config;
+    Settings::write(Settings::kExtension, QStringLiteral("flac"));
+    Settings::flush();
+    HeldStore held;
+    QVERIFY(held.hold());
+    Settings::write(Settings::kExtension, QStringLiteral("mp3"));
+    Settings::write(Settings::kLastFolder, QStringLiteral("/music/new"));
+    const auto readBoth = [] {
+        return QStringList{Settings::read(Settings::kExtension),
+                           Settings::read(Settings::kLastFolder)};
+    };
+    const QStringList seen =
+        fromAnotherThread ? std::async(std::launch::async, readBoth).get() : readBoth();
+    QCOMPARE(seen, (QStringList{QStringLiteral("mp3"), QStringLiteral("/music/new")}));
+    // Read while the file still holds what was there before.
+    QCOMPARE(storedInFreshStore(Settings::kExtension), QStringLiteral("flac"));
+    QCOMPARE(storedInFreshStore(Settings::kLastFolder), QStringLiteral("<absent>"));
+    held.release();
+    Settings::flush();
+    QCOMPARE(storedInFreshStore(Settings::kExtension), QStringLiteral("mp3"));
+    QCOMPARE(storedInFreshStore(Settings::kLastFolder), QStringLiteral("/music/new"));
+}
+
+void SettingsTest::manyWritesEndWithTheLastOfEach_data() {
+    QTest::addColumn<bool>("heldMeanwhile");
+    QTest::addColumn<int>("files");
+    QTest::newRow("while the file is written") << false << 1;
+    QTest::newRow("while writing waits") << true << 1;
+    // Two config folders in turn: the writes of one wait behind those of the other.
+    QTest::newRow("two files, while writing waits") << true << 2;
+}
+
+void SettingsTest::manyWritesEndWithTheLastOfEach() {
+    QFETCH(bool, heldMeanwhile);
+    QFETCH(int, files);
+    IsolatedConfig config;
+    QStringList folders;
+    for (int file = 1; file <= files; ++file) {
+        folders << config.folder() + QStringLiteral("/%1").arg(file);
+        QVERIFY(QDir().mkpath(folders.last()));
+    }
+    qputenv("XDG_CONFIG_HOME", folders.first().toLocal8Bit());
+    HeldStore held;
+    if (heldMeanwhile) {
+        QVERIFY(held.hold());
+    }
+    const QList<const Settings::Key*> keys{&Settings::kOutputFolder, &Settings::kLastFolder,
+                                           &Settings::kExtension};
+    const int rounds = 300;
+    for (int round = 1; round <= rounds; ++round) {
+        for (const QString& folder : folders) {
+            qputenv("XDG_CONFIG_HOME", folder.toLocal8Bit());
+            for (const Settings::Key* key : keys) {
+                Settings::write(*key, QStringLiteral("%1 %2").arg(key->name).arg(round));
+            }
+        }
+    }
+    held.release();
+    Settings::flush();
+    for (const QString& folder : folders) {
+        qputenv("XDG_CONFIG_HOME", folder.toLocal8Bit());
+        for (const Settings::Key* key : keys) {
+            const QString last = QStringLiteral("%1 %2").arg(key->name).arg(rounds);
+            QCOMPARE(storedInFreshStore(*key), last);
+            QCOMPARE(Settings::read(*key), last);
+        }
+    }
+}
+
+void SettingsTest::endedRightAfterTyping() {
+    IsolatedConfig config;
+    // The writes wait until the program is ending, so they are still to do when TERM comes.
+    HeldStore held;
+    QVERIFY(held.hold());
+    QProcess subject;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.folder());
+    subject.setProcessEnvironment(environment);
+    subject.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString typed = QStringLiteral("/srv/typed/at the end/");
+    subject.start(subjectProgram(),
+                  {QStringLiteral("subject"), QStringLiteral("type-then-wait"), typed});
+    QVERIFY(waitForLine(subject, "written"));
+    QCOMPARE(::kill(static_cast<pid_t>(subject.processId()), SIGTERM), 0);
+    QVERIFY(waitForLine(subject, "quitting"));
+    held.release();
+    QVERIFY(subject.waitForFinished(60000));
+    QCOMPARE(subject.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(subject.exitCode(), 0);
+    QCOMPARE(storedInFreshStore(Settings::kOutputFolder), typed);
 }
 
 void SettingsTest::failedWriteIsToldOncePerInstallation() {
@@ -295,6 +451,9 @@ int main(int argc, char* argv[]) {
     if (arguments.value(1) == QLatin1String("subject")) {
         if (arguments.value(2) == QLatin1String("choose-beside")) {
             return chooseBesideSource();
+        }
+        if (arguments.value(2) == QLatin1String("type-then-wait")) {
+            return typeThenWait(application, arguments.value(3));
         }
         return 2;
     }
