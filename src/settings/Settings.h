@@ -7,7 +7,9 @@
 #include "settings/SettingKeys.h"
 
 // The per-user settings store: text values under application "Quorvane", in a section named
-// after the product. Every write reaches the disk before it returns.
+// after the product. A write is stored at once, for every reader in the program, and reaches the
+// disk soon after on a thread of its own, in the order written; at the program's end every write
+// is on the disk before it exits.
 namespace Settings {
 
 inline const QString kApplication = QStringLiteral("Quorvane");
@@ -21,11 +23,15 @@ QString read(const Key& key);
 QString read(const Key& key, const QString& fallback);
 QString read(const Key& key, bool fallback) = delete;
 
-// Writes a value. A write that fails does not stop the caller: it goes to the reporter, the
-// first time only after each installation of one, since one failure says all there is to say.
+// Writes a value. A write that fails does not stop the caller, and the value stands for the rest
+// of the run: the failure goes to the reporter, the first time only after each installation of
+// one, since one failure says all there is to say.
 void write(const Key& key, const QString& value);
+// Returns once every value written before is on the disk, or has failed.
+void flush();
 
-// Told the settings file and the system's reason when a write fails.
+// Told the settings file and the system's reason when a write fails, on the thread that
+// installed it, through that thread's event loop.
 using WriteFailureReporter = std::function<void(const QString& file, const QString& reason)>;
 // Installed once at start by the program; installing starts the "first failure" afresh.
 void setWriteFailureReporter(WriteFailureReporter reporter);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -105,28 +104,5 @@ QStringList logLines(const QString& log) {
 // output, or a failure of the test.
 QString runHelper(const QStringList& arguments, const QString& configFolder,
                   const QString& asUser) {
-    QProcess helper;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
-    environment.insert(QStringLiteral("HOME"), configFolder);
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    helper.setProcessEnvironment(environment);
-    if (asUser.isEmpty()) {
-        helper.start(QStringLiteral(TONVALE_CONVERSION_HELPER), arguments);
-    } else {
-        QString group;
-        runShell(QStringLiteral("id -g ") + asUser, &group);
-        helper.start(QStringLiteral("setpriv"),
-                     QStringList{QStringLiteral("--reuid=") + asUser,
-                                 QStringLiteral("--regid=") + group.trimmed(),
-                                 QStringLiteral("--init-groups"),
-                                 QStringLiteral(TONVALE_CONVERSION_HELPER)} +
-                         arguments);
-    }
-    if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit ||
-        helper.exitCode() != 0) {
-        qWarning() << "helper failed:" << helper.readAllStandardError();
-        return QStringLiteral("(helper failed)");
-    }
-    return QString::fromLocal8Bit(helper.readAllStandardOutput());
+    return runProgram(QStringLiteral(TONVALE_CONVERSION_HELPER), arguments, configFolder, asUser);
 }

@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include <QDebug>
 #include <QProcess>
 #include <QtGlobal>
 
@@ -10,6 +11,8 @@ IsolatedConfig::IsolatedConfig() : previous_(qgetenv("XDG_CONFIG_HOME")) {
 }
 
 IsolatedConfig::~IsolatedConfig() {
+    // Writes still on their way would land in a folder that is being removed.
+    Settings::flush();
     qputenv("XDG_CONFIG_HOME", previous_);
 }
 
@@ -26,6 +29,33 @@ int runShell(const QString& command, QString* out) {
         *out = QString::fromLocal8Bit(process.readAllStandardOutput());
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString runProgram(const QString& program, const QStringList& arguments,
+                   const QString& configFolder, const QString& asUser) {
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
+    environment.insert(QStringLiteral("HOME"), configFolder);
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    helper.setProcessEnvironment(environment);
+    if (asUser.isEmpty()) {
+        helper.start(program, arguments);
+    } else {
+        QString group;
+        runShell(QStringLiteral("id -g ") + asUser, &group);
+        helper.start(QStringLiteral("setpriv"),
+                     QStringList{QStringLiteral("--reuid=") + asUser,
+                                 QStringLiteral("--regid=") + group.trimmed(),
+                                 QStringLiteral("--init-groups"), program} +
+                         arguments);
+    }
+    if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit ||
+        helper.exitCode() != 0) {
+        qWarning() << "helper failed:" << helper.readAllStandardError();
+        return QStringLiteral("(helper failed)");
+    }
+    return QString::fromLocal8Bit(helper.readAllStandardOutput());
 }
 
 QString unprivilegedUser() {
