@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing. Sourced by run.sh and test.sh.
+# Installs the Debian packages that are missing, as root or through sudo. Sourced by the other
+# scripts.
 set -euo pipefail
 
 # What building, packaging and running the program needs (dpkg-dev: dpkg-shlibdeps works out the
@@ -8,7 +9,7 @@ RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libtag1-dev libsn
     fonts-liberation dpkg-dev)
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils lintian appstream procps util-linux time
-    exfat-fuse exfatprogs dbus at-spi2-core)
+    exfat-fuse exfatprogs dbus at-spi2-core dbus-x11)
 
 install_missing() {
     local missing=()
@@ -20,14 +21,18 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null 2>&1; then
-            echo "These packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
-            exit 1
-        fi
-        sudo=(sudo)
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Runs a command as root: as it is when this is root, else through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "This needs root, and sudo is not installed: $*" >&2
+        exit 1
     fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

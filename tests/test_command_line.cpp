@@ -99,6 +99,8 @@ class CommandLineTest : public QObject {
 private slots:
     void exitStatus_data();
     void exitStatus();
+    void messageLines_data();
+    void messageLines();
     void quietPrintsOnlyWhatWentWrong();
     void aTerminalHoldsOneRewrittenLine();
     void folderWalkGivesTheWindowsRows();
@@ -120,24 +122,32 @@ void CommandLineTest::exitStatus_data() {
     const QStringList good = {"--convert", "-j", "1", "-o", "out", "music"};
     QTest::newRow("all good") << good << false << 0 << QStringList{"out/a.aif", "out/b.aif"}
                               << QStringList{"[1/2] Converted: a.wav", "[2/2] Converted: b.wav",
-                                             "Done.", "2 of 2 files converted."};
+                                             "2 of 2 files converted."};
     QTest::newRow("beside each source, a file named directly")
         << QStringList{"--convert", "--beside-source", "music/notes.txt"} << false << 0
-        << QStringList{"music/notes.aif"} << QStringList{"1 of 1 files converted."};
+        << QStringList{"music/notes.aif"}
+        << QStringList{"[1/1] Converted: %1/music/notes.txt", "1 of 1 file converted."};
     QTest::newRow("one failing file")
         << QStringList{"--convert", "-j", "1", "-o", "out", "music", "broken.wav"} << false << 1
         << QStringList{"out/a.aif", "out/b.aif"}
-        << QStringList{"[3/3] Not converted: broken.wav", "Done. 2 of 3 files converted, 1 failed",
+        << QStringList{"[3/3] Not converted: %1/broken.wav",
                        "1 file was not converted:", "2 of 3 files converted."};
     QTest::newRow("a refused collision")
         << QStringList{"--convert", "-j", "1", "-o", "out", "music/a.wav", "other/a.wav"} << false
         << 1 << QStringList{"out/a.aif"}
-        << QStringList{"Done. 1 of 2 files converted, 1 failed", "1 of 2 files converted."};
+        << QStringList{"1 file was not converted:", "1 of 2 files converted."};
     QTest::newRow("a path given that names nothing")
         << QStringList{"--convert", "-o", "out", "music/a.wav", "missing.wav"} << false << 1
         << QStringList{"out/a.aif"}
         << QStringList{"tonvale: skipped %1/missing.wav: no file or folder of that name was found",
-                       "1 of 1 files converted."};
+                       "1 of 1 file converted."};
+    // The extension matches in any case, with or without its dot or "*.".
+    for (const char* extension : {"TXT", ".txt", "*.Txt"}) {
+        QTest::addRow("-e %s", extension)
+            << QStringList{"--convert", "-e", extension, "-o", "out", "music"} << false << 0
+            << QStringList{"out/notes.aif"}
+            << QStringList{"[1/1] Converted: notes.txt", "1 of 1 file converted."};
+    }
     QTest::newRow("no such output folder")
         << QStringList{"--convert", "-o", "nowhere", "music"} << false << 2 << QStringList{}
         << QStringList{"tonvale: the output folder %1/nowhere does not exist."};
@@ -149,6 +159,11 @@ void CommandLineTest::exitStatus_data() {
     QTest::newRow("unknown option")
         << QStringList{"--convert", "--colour", "music"} << false << 2 << QStringList{}
         << QStringList{"tonvale: Unknown option 'colour'. (See \"tonvale --help\".)"};
+    // Qt's own options are nothing a program without a window takes.
+    QTest::newRow("no --help-all") << QStringList{"--help-all"} << false << 2 << QStringList{}
+                                   << QStringList{
+                                          "tonvale: Unknown option 'help-all'. (See "
+                                          "\"tonvale --help\".)"};
     QTest::newRow("missing converter") << good << true << 2 << QStringList{}
                                        << QStringList{
                                               "tonvale: The sound converter program \"sox\" was "
@@ -202,6 +217,67 @@ void CommandLineTest::exitStatus() {
         QVERIFY2(errLinesGot.contains(line), qPrintable(line + QStringLiteral(" in:\n") + ran.err));
     }
     QCOMPARE(errLinesGot.last(), errLines.last());
+    // The totals are told once.
+    QCOMPARE(errLinesGot.filter(QRegularExpression(QStringLiteral(" files? converted"))).size(), 1);
+}
+
+void CommandLineTest::messageLines_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    // Every line of standard error, in order; %1 stands for the working folder.
+    QTest::addColumn<QStringList>("lines");
+    const QString ignored = QStringLiteral(
+        "tonvale: --keep-subfolders has no effect without --output-folder: each result goes "
+        "beside its source.");
+    QTest::newRow("a folder given: each file by its path below it")
+        << QStringList{"--convert", "-j", "1", "-o", "out", "--keep-subfolders", "library"} << 0
+        << QStringList{"[1/2] Converted: Album 1/01 Intro.wav",
+                       "[2/2] Converted: Album 2/01 Intro.wav", "2 of 2 files converted."};
+    QTest::newRow("two albums' intros into one folder: the refused one told apart")
+        << QStringList{"--convert", "-j", "1", "-o", "out", "library"} << 1
+        << QStringList{"[1/2] Not converted: Album 2/01 Intro.wav",
+                       "[2/2] Converted: Album 1/01 Intro.wav", "1 file was not converted:",
+                       "%1/library/Album 2/01 Intro.wav: another file of this batch has the same "
+                       "result name: %1/library/Album 1/01 Intro.wav",
+                       "1 of 2 files converted."};
+    QTest::newRow("a file given: its whole path; one file")
+        << QStringList{"--convert", "library/Album 1/01 Intro.wav"} << 0
+        << QStringList{"[1/1] Converted: %1/library/Album 1/01 Intro.wav",
+                       "1 of 1 file converted."};
+    QTest::newRow("--keep-subfolders without -o: said once, results beside their sources")
+        << QStringList{"--convert", "-j", "1", "--keep-subfolders", "library"} << 0
+        << QStringList{ignored, "[1/2] Converted: Album 1/01 Intro.wav",
+                       "[2/2] Converted: Album 2/01 Intro.wav", "2 of 2 files converted."};
+}
+
+// A log of a batch names each file so that two of one name from two folders differ, and tells
+// the totals once, as its last line.
+void CommandLineTest::messageLines() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+    QTemporaryDir work;
+    QVERIFY(QDir(work.path()).mkpath(QStringLiteral("out")));
+    QStringList sources;
+    for (const char* album : {"Album 1", "Album 2"}) {
+        const QString folder = work.filePath(QStringLiteral("library/") + QLatin1String(album));
+        QVERIFY(QDir().mkpath(folder));
+        sources << makeWav(folder, QStringLiteral("01 Intro.wav"));
+    }
+    CommandLineRun run(work.path());
+    const Ran ran = run.run(arguments);
+    QVERIFY2(ran.status == status, qPrintable(ran.err));
+    lines.replaceInStrings(QStringLiteral("%1"), work.path());
+    QCOMPARE(ran.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+    // The sub-folders kept or not, each result holds the sound of its own source.
+    for (const QString& result : ran.out) {
+        const QString album = result.contains(QStringLiteral("Album 2")) ? sources[1] : sources[0];
+        verifySameSound(result, album);
+    }
+    const bool beside = !arguments.contains(QStringLiteral("-o"));
+    for (const QString& source : sources) {
+        QCOMPARE(PathExists(aifOf(source)), beside && ran.out.contains(aifOf(source)));
+    }
 }
 
 // Quiet, a run that went well prints nothing but its results; one that did not still says
@@ -221,9 +297,8 @@ void CommandLineTest::quietPrintsOnlyWhatWentWrong() {
                                     QStringLiteral("-j"), QStringLiteral("1"), good, broken});
     QCOMPARE(failed.status, 1);
     QCOMPARE(failed.out, QStringList{aifOf(good)});
-    QVERIFY2(failed.err.startsWith(QStringLiteral("Done. 1 of 2 files converted, 1 failed\n\n"
-                                                  "1 file was not converted:\n") +
-                                   broken + QStringLiteral(": ")),
+    QVERIFY2(failed.err.startsWith(QStringLiteral("1 file was not converted:\n") + broken +
+                                   QStringLiteral(": ")),
              qPrintable(failed.err));
     QVERIFY(failed.err.endsWith(QStringLiteral("\n1 of 2 files converted.\n")));
 }
@@ -257,7 +332,6 @@ void CommandLineTest::aTerminalHoldsOneRewrittenLine() {
     QCOMPARE(shown, QByteArray("\r[1/2] Processing: a.wav\x1b[K"
                                "\r[2/2] Processing: b.wav\x1b[K"
                                "\r\x1b[K"
-                               "Done.\n"
                                "2 of 2 files converted.\n"));
 }
 
@@ -321,9 +395,11 @@ void CommandLineTest::interrupted_data() {
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("Ctrl+C") << int(SIGINT);
     QTest::newRow("TERM") << int(SIGTERM);
+    // Its terminal closed; nohup, which ignores it, keeps the batch going.
+    QTest::newRow("HUP") << int(SIGHUP);
 }
 
-// Ctrl+C or TERM stop the batch as "Stop Converting" does: no further file starts, the running
+// Ctrl+C, TERM or HUP stop the batch as "Stop Converting" does: no further file starts, the running
 // converters end, their unfinished results go, the results made stay, and the summary counts
 // them. The status says the batch was interrupted.
 void CommandLineTest::interrupted() {
@@ -364,9 +440,10 @@ void CommandLineTest::interrupted() {
     for (const QString& source : sources.mid(1)) {
         QVERIFY(!PathExists(aifOf(source)));
     }
-    QVERIFY2(ran.err.endsWith(QStringLiteral("Done. Stopped: 1 of 4 files converted.\n"
-                                             "1 of 4 files converted.\n")),
-             qPrintable(ran.err));
+    QVERIFY2(
+        ran.err.endsWith(QStringLiteral("[1/4] Converted: %1\nStopped: 1 of 4 files converted.\n")
+                             .arg(sources[0])),
+        qPrintable(ran.err));
 }
 
 // Ctrl+C while the folders are still being walked: nothing is converted, and the status says

@@ -3,7 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/OutputDestination.h"
@@ -36,6 +37,7 @@ void choose(QRadioButton* option, const QString& how) {
 class OutputDestinationTest : public QObject {
     Q_OBJECT
 private slots:
+    void firstStartWithAnEmptyStore_data();
     void firstStartWithAnEmptyStore();
     void restoredChoices_data();
     void restoredChoices();
@@ -48,15 +50,48 @@ private slots:
     void browse();
 };
 
+void OutputDestinationTest::firstStartWithAnEmptyStore_data() {
+    // Folders made in the home folder, what user-dirs.dirs names as the desktop (empty: no such
+    // file, so "Desktop"), and the folder shown, below the home folder.
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QString>("namedDesktop");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a home with a desktop folder") << QStringList{"Desktop"} << ""
+                                                  << "Desktop/";
+    QTest::newRow("a fresh home without one: the home folder") << QStringList{} << ""
+                                                               << "";
+    QTest::newRow("the desktop that user-dirs.dirs names")
+        << QStringList{"Desktop", "Schreibtisch"} << "Schreibtisch"
+        << "Schreibtisch/";
+    QTest::newRow("the desktop named is missing: the home folder")
+        << QStringList{"Desktop"} << "Schreibtisch"
+        << "";
+}
+
 void OutputDestinationTest::firstStartWithAnEmptyStore() {
-    FormFixture f;
-    const QString desktop =
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
+    QFETCH(QStringList, made);
+    QFETCH(QString, namedDesktop);
+    QFETCH(QString, shown);
+    QTemporaryDir home;
+    for (const QString& folder : made) {
+        QVERIFY(QDir(home.path()).mkpath(folder));
+    }
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    FormFixture f(false, false);
+    if (!namedDesktop.isEmpty()) {
+        QFile userDirs(f.configFolder() + QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_DESKTOP_DIR=\"$HOME/" + namedDesktop.toUtf8() + "\"\n");
+    }
+    f.restart();
+    const QString expected = home.path() + QLatin1Char('/') + shown;
     QVERIFY(ui(f).Option1->isChecked());
     QVERIFY(!ui(f).Option2->isChecked());
     QVERIFY(ui(f).Frame1->isEnabled());
-    QCOMPARE(ui(f).Text1->text(), desktop);
-    QCOMPARE(stored(Settings::kOutputFolder), desktop);
+    QCOMPARE(ui(f).Text1->text(), expected);
+    QCOMPARE(stored(Settings::kOutputFolder), expected);
     QVERIFY(f.dialogs().boxes.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "app/OutputDestination.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -8,7 +9,6 @@
 #include <QStandardPaths>
 
 #include "app/WindowControls.h"
-#include "core/AppError.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
 #include "shell/ErrorTrap.h"
@@ -22,12 +22,13 @@ void enableFolderRow(const WindowControls& ui) {
 }
 }  // namespace
 
-QString GetDesktopFolder() {
+QString DefaultOutputFolder() {
+    // A fresh account, or a server reached over ssh, often has no desktop folder.
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty()) {
-        throw AppError(QStringLiteral("The desktop folder is not known."));
+    if (!desktop.isEmpty() && IsFolder(desktop).value_or(false)) {
+        return WithTrailingSeparator(desktop);
     }
-    return desktop + kSep;
+    return WithTrailingSeparator(QDir::homePath());
 }
 
 void setOptionSelected(QRadioButton* option, bool selected) {
@@ -47,8 +48,7 @@ void Restore(const WindowControls& ui, const ErrorTrap& trap) {
     const QSignalBlocker quiet2(ui.Option2);
     const QSignalBlocker quiet3(ui.Check1);
     trap(136, [&] {
-        const QString desktop = GetDesktopFolder();
-        ui.Text1->setText(Settings::read(Settings::kOutputFolder, desktop));
+        ui.Text1->setText(Settings::read(Settings::kOutputFolder, DefaultOutputFolder()));
     });
     trap(138, [&] {
         setOptionSelected(ui.Option1, Settings::toBool(Settings::read(Settings::kOption1)));

@@ -21,8 +21,9 @@ void Text1_Change(const WindowControls& ui);
 void Check1_Click(const WindowControls& ui);
 void PushButton7_Click(QWidget* owner, const WindowControls& ui);
 
-// The user's desktop folder followed by "/"; throws when the desktop has no known folder.
-QString GetDesktopFolder();
+// The folder results go to while none is stored: the user's desktop folder when it exists,
+// else the home folder; followed by "/".
+QString DefaultOutputFolder();
 
 // Selects or clears an option button; clearing is allowed even when it leaves neither selected.
 void setOptionSelected(QRadioButton* option, bool selected);

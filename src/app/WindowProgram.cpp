@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/OpenWith.h"
 #include "app/QtDialogs.h"
+#include "app/SessionBusAddress.h"
 #include "app/Startup.h"
 #include "conversion/ResultJournal.h"
 #include "shell/TerminationRequests.h"
@@ -14,6 +15,7 @@ int RunWindowProgram(int argc, char* argv[]) {
     if (!Startup::displayAvailable()) {
         return Startup::reportNoDisplay();
     }
+    KeepToAnExistingSessionBus();
     QApplication app(argc, argv);
     const QStringList opened = OpenWith::pathsFromArguments(argc, argv);
     // Hidden results left by a run of a program that was killed or crashed.

@@ -45,9 +45,13 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
         "Results are written beside each source unless -o is given; the path of each result\n"
         "made is printed on standard output, messages go to standard error.\n"
         "Exit status: 0 all converted, 1 some failed, were refused or could not be read, 2 usage\n"
-        "error or nothing to do, 130 stopped by Ctrl+C or TERM.\n"
+        "error or nothing to do, 130 stopped by Ctrl+C, TERM or HUP (nohup keeps it going).\n"
         "Without --convert, the paths join the window's list."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all would list the toolkit's options, and those of a
+    // program without a window are none that matter here.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption convert(QStringLiteral("convert"),
                                      QStringLiteral("Convert the files and folders given, then "
@@ -63,8 +67,9 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
         QStringLiteral("With -o, files found under a folder keep their sub-folders below it."));
     const QCommandLineOption extension(
         {QStringLiteral("e"), QStringLiteral("extension")},
-        QStringLiteral("Take the files of a folder with this extension (default \"wav\"; \"*\" "
-                       "for every file). A file named directly is always taken."),
+        QStringLiteral("Take the files of a folder whose names end in this extension, in any "
+                       "case (default \"wav\"; \".wav\" and \"*.wav\" say the same; \"*\" for "
+                       "every file). A file named directly is always taken."),
         QStringLiteral("ext"), QStringLiteral("wav"));
     const QCommandLineOption jobs(
         {QStringLiteral("j"), QStringLiteral("jobs")},
@@ -83,8 +88,7 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
     if (!parser.parse(app.arguments())) {
         return UsageError(parser.errorText());
     }
-    // The toolkit's own options do nothing here: --help-all is --help.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(help)) {
         parser.showHelp(0);
     }
     if (parser.isSet(version)) {
@@ -97,6 +101,13 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
     options.keepSubFolders = parser.isSet(keepSubFolders);
     options.quiet = parser.isSet(quiet);
     options.extension = parser.value(extension);
+    // As a shell pattern or with its dot, the extension asks for the same files.
+    for (const QLatin1StringView prefix : {QLatin1StringView("*."), QLatin1StringView(".")}) {
+        if (options.extension.startsWith(prefix)) {
+            options.extension.remove(0, prefix.size());
+            break;
+        }
+    }
     if (options.extension.isEmpty()) {
         return UsageError(QStringLiteral("--extension needs an extension, or \"*\"."));
     }
@@ -127,6 +138,11 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
     }
     if (options.paths.isEmpty()) {
         return UsageError(QStringLiteral("no files or folders to convert were given."));
+    }
+    if (options.keepSubFolders && options.outputFolder.isEmpty()) {
+        PrintMessage(
+            QStringLiteral("--keep-subfolders has no effect without --output-folder: "
+                           "each result goes beside its source."));
     }
     return options;
 }

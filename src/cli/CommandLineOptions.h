@@ -25,7 +25,8 @@ inline constexpr int kUsageError = 2;
 void PrintMessage(const QString& line);
 
 // True when the arguments ask for the command line instead of the window: --convert, or
-// --help or --version, among the options (before a "--").
+// --help or --version, among the options (before a "--"). --help-all, which Qt programs often
+// have, comes here too, to be refused as unknown rather than opened as a path in the window.
 bool Requested(int argc, char* argv[]);
 
 // The options of the application's arguments; or, when the program is to end at once (help,

@@ -4,6 +4,7 @@
 
 #include "intake/DropIntake.h"
 #include "intake/SkippedItems.h"
+#include "paths/PathHelpers.h"
 
 using CommandLine::PrintMessage;
 
@@ -24,6 +25,16 @@ void TellLeftOut(const QStringList& notAdded, const SkippedItems& skipped) {
     for (const QString& path : skipped.failedPaths) {
         PrintMessage(QStringLiteral("could not be examined: %1").arg(ShownPath(path)));
     }
+}
+
+// A row's file as its line names it: the path below the folder it was found in, which tells
+// two "01 Intro.wav" of two albums apart; a file given on its own by its whole path.
+QString ShownName(const FileRow& row) {
+    if (row.root.isEmpty()) {
+        return row.path;
+    }
+    const QString folder = WithTrailingSeparator(row.root);
+    return row.path.startsWith(folder) ? row.path.mid(folder.size()) : row.path;
 }
 
 }  // namespace
@@ -96,6 +107,11 @@ void ConsoleBatch::walked() {
         return;
     }
     total_ = static_cast<int>(rows.size());
+    QStringList shownNames;
+    for (const FileRow& row : rows) {
+        shownNames << ShownName(row);
+    }
+    progress_.setShownNames(shownNames);
     converting_ = true;
     run_.start(rows);
     if (!run_.IsConverting()) {
@@ -108,10 +124,14 @@ void ConsoleBatch::walked() {
 void ConsoleBatch::runEnded() {
     const int converted = progress_.converted();
     const bool allConverted = converted == total_;
+    // The run's own report printed its lists; the totals are told here, once, as the last line.
     if (!options_.quiet || !allConverted) {
-        std::fputs(
-            qPrintable(QStringLiteral("%1 of %2 files converted.\n").arg(converted).arg(total_)),
-            stderr);
+        const QString totals = (total_ == 1 ? QStringLiteral("%1 of %2 file converted.\n")
+                                            : QStringLiteral("%1 of %2 files converted.\n"))
+                                   .arg(converted)
+                                   .arg(total_);
+        std::fputs(qPrintable(interrupted_ ? QStringLiteral("Stopped: ") + totals : totals),
+                   stderr);
     }
     // A path given, or a folder below one, that could not be taken is a file not converted.
     end(interrupted_ ? kInterrupted : allConverted && !leftOut_ ? 0 : kSomeNotConverted);

@@ -3,8 +3,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "paths/PathHelpers.h"
-
 namespace {
 
 void Write(std::FILE* stream, const QString& text) {
@@ -47,7 +45,7 @@ void ConsoleProgress::fileStarted(int number, int total) {
     counter_ = counter(number, total);
 }
 
-void ConsoleProgress::fileDone(int /*number*/, int total, const QString& source,
+void ConsoleProgress::fileDone(int number, int total, const QString& source,
                                const QString& result) {
     ++doneCount_;
     if (!result.isEmpty()) {
@@ -66,10 +64,12 @@ void ConsoleProgress::fileDone(int /*number*/, int total, const QString& source,
     if (quiet_ || terminal_) {
         return;
     }
+    const QString shown =
+        number >= 1 && number <= shownNames_.size() ? shownNames_[number - 1] : source;
     Write(messages_, counter(doneCount_, total) +
                          (result.isEmpty() ? QStringLiteral("Not converted: ")
                                            : QStringLiteral("Converted: ")) +
-                         FileNameOfPath(source) + QLatin1Char('\n'));
+                         shown + QLatin1Char('\n'));
 }
 
 void ConsoleProgress::rewriteLine(const QString& text) {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 
 #include "conversion/ProgressDisplay.h"
 
 // A run's progress on a terminal. On a terminal standard error holds one line, rewritten as the
 // run goes ("[ 37/400] Processing: name.wav"); otherwise (a log, a pipe) one line is written
-// per finished file. Standard output gets the path of each result made, one per line, for a
-// script to pipe on. Quiet, only the results are written.
+// per finished file, naming it by its shown name. Standard output gets the path of each result
+// made, one per line, for a script to pipe on. Quiet, only the results are written.
 class ConsoleProgress final : public ProgressDisplay {
 public:
     ConsoleProgress(bool quiet, std::FILE* messages = stderr, std::FILE* results = stdout);
@@ -19,7 +20,10 @@ public:
     void fileStarted(int number, int total) override;
     void fileDone(int number, int total, const QString& source, const QString& result) override;
 
-    // How many files were converted and how many were done with.
+    // What each row's line calls its file, in the run's order; without one, its whole path.
+    void setShownNames(QStringList names) { shownNames_ = std::move(names); }
+
+    // How many files were converted.
     int converted() const { return converted_; }
 
     // "[ 37/400] ", the number as wide as the total.
@@ -37,6 +41,7 @@ private:
     QString counter_;  // the counter of the file started last
     bool lineOpen_ = false;
     QString lineShown_;  // the progress line's text
+    QStringList shownNames_;
     int converted_ = 0;
     int doneCount_ = 0;
 };

@@ -9,6 +9,9 @@ void RunPrinter::refused(const QString& message, MsgIcon icon) {
 }
 
 void RunPrinter::ended(const RunOutcome& outcome, std::function<void()> seen) {
-    ConsoleDialogs::print(out_, quiet_, outcome.text, outcome.details, outcome.icon);
+    // The box's first line ("Done." and the counts) is left to the batch's closing line.
+    if (!outcome.details.isEmpty()) {
+        ConsoleDialogs::print(out_, quiet_, outcome.details, QString(), outcome.icon);
+    }
     QTimer::singleShot(0, std::move(seen));
 }

@@ -4,8 +4,10 @@
 
 #include "conversion/RunReporter.h"
 
-// The command line's side of a run's report: refusals and the closing report are printed on
-// standard error as the window's boxes read. Quiet, only the warnings are.
+// The command line's side of a run's report: refusals are printed on standard error as the
+// window's boxes read them, and of the closing report its lists (the files that failed or were
+// refused, those converted with a warning, each with every reason); the totals are the batch's
+// last line. Quiet, only the warnings are.
 class RunPrinter final : public RunReporter {
 public:
     explicit RunPrinter(bool quiet, std::FILE* out = stderr) : quiet_(quiet), out_(out) {}
