@@ -13,7 +13,7 @@
 #include "conversion/LongWaitNotice.h"
 #include "conversion/ProgressDisplay.h"
 #include "conversion/ResultClaims.h"
-#include "conversion/ResultFinishing.h"
+#include "conversion/ResultCommit.h"
 #include "conversion/ResultJournal.h"
 #include "conversion/RunReporter.h"
 #include "conversion/TemporaryResult.h"
@@ -43,8 +43,8 @@ struct ConversionRun::RunningFile {
     int polls = 0;
     bool stopped = false;  // the user stopped the run while it ran
     ConverterVerdict verdict;
-    FinishedResult finished;
-    QFutureWatcher<void> finishing;
+    CommitOutcome committed;
+    QFutureWatcher<void> commit;
 };
 
 ConversionRun::ConversionRun(BusyState& busy, ProgressDisplay& progress, RunReporter& reporter,
@@ -99,7 +99,7 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     report_ = RunReport();
     parallel_ = parallelWanted_ > 0 ? std::min(parallelWanted_, Converter::kMostParallelConversions)
                                     : Converter::ParallelConversions();
-    finishers_.setMaxThreadCount(parallel_);
+    committers_.setMaxThreadCount(parallel_);
     next_ = 0;
     converted_ = 0;
     noticeShown_ = false;
@@ -159,9 +159,9 @@ void ConversionRun::startMore() {
            next_ < rows_.size()) {
         startFile(next_++);
     }
-    if (running_.empty() && finishing_.empty() &&
+    if (running_.empty() && committing_.empty() &&
         (phase_ == Phase::Stopping || (phase_ == Phase::Converting && next_ >= rows_.size()))) {
-        finish();
+        endRun();
     }
 }
 
@@ -230,12 +230,12 @@ QString ConversionRun::launch(int index) {
     }
     RunningFile* started = file.get();
     connect(started->converter.get(), &ChildProcess::ended, this,
-            [this, started] { fileEnded(started); });
+            [this, started] { onConverterEnded(started); });
     running_.push_back(std::move(file));
     return {};
 }
 
-void ConversionRun::fileEnded(RunningFile* file) {
+void ConversionRun::onConverterEnded(RunningFile* file) {
     const auto found = std::find_if(running_.begin(), running_.end(),
                                     [file](const auto& entry) { return entry.get() == file; });
     if (found == running_.end()) {
@@ -248,14 +248,20 @@ void ConversionRun::fileEnded(RunningFile* file) {
     ChildProcess* converter = ended->converter.release();
     converter->deleteLater();
 
-    if (ended->stopped) {
-        // Asked to end, sox closes a short but well-formed result and exits 0: whatever it
-        // says, a file the user stopped is not converted, and it did not fail either. Its
-        // unfinished result goes with it.
-    } else {
+    // Asked to end, sox closes a short but well-formed result and exits 0: whatever it says, a
+    // file the user stopped is not converted, and it did not fail either. Its unfinished result
+    // goes with it.
+    if (!ended->stopped) {
         ended->verdict = JudgeConversion(*converter, converter_, ended->result.path(),
                                          ended->result.resultPath());
-        settle(std::move(ended));
+        if (ended->verdict.failure.isEmpty()) {
+            commitOnWorker(std::move(ended));
+        } else {
+            const QString& result = ended->result.resultPath();
+            failed(ended->index, ended->source,
+                   IsFolder(FolderOfPath(result)).value_or(false) ? ended->verdict.failure
+                                                                  : kOutputFolderGone);
+        }
     }
 
     if (wasLongest && noticeShown_) {
@@ -265,53 +271,42 @@ void ConversionRun::fileEnded(RunningFile* file) {
     startMore();
 }
 
-void ConversionRun::settle(std::unique_ptr<RunningFile> file) {
-    if (file->verdict.failure.isEmpty()) {
-        finishOnWorker(std::move(file));
-        return;
-    }
-    const QString& result = file->result.resultPath();
-    failed(
-        file->index, file->source,
-        IsFolder(FolderOfPath(result)).value_or(false) ? file->verdict.failure : kOutputFolderGone);
-}
-
-void ConversionRun::finishOnWorker(std::unique_ptr<RunningFile> file) {
-    RunningFile* finishing = file.get();
-    connect(&finishing->finishing, &QFutureWatcher<void>::finished, this,
-            [this, finishing] { finished(finishing); });
-    finishing_.push_back(std::move(file));
+void ConversionRun::commitOnWorker(std::unique_ptr<RunningFile> file) {
+    RunningFile* committing = file.get();
+    connect(&committing->commit, &QFutureWatcher<void>::finished, this,
+            [this, committing] { onCommitted(committing); });
+    committing_.push_back(std::move(file));
     // The worker alone touches the file's result until it is done.
-    finishing->finishing.setFuture(QtConcurrent::run(&finishers_, [finishing] {
-        finishing->finished = FinishResult(finishing->result, finishing->source);
+    committing->commit.setFuture(QtConcurrent::run(&committers_, [committing] {
+        committing->committed = CommitResult(committing->result, committing->source);
     }));
 }
 
-void ConversionRun::finished(RunningFile* file) {
-    const auto found = std::find_if(finishing_.begin(), finishing_.end(),
+void ConversionRun::onCommitted(RunningFile* file) {
+    const auto found = std::find_if(committing_.begin(), committing_.end(),
                                     [file](const auto& entry) { return entry.get() == file; });
-    if (found == finishing_.end()) {
+    if (found == committing_.end()) {
         return;
     }
     const std::unique_ptr<RunningFile> done = std::move(*found);
-    finishing_.erase(found);
-    if (!done->finished.failure.isEmpty()) {
-        failed(done->index, done->source, done->finished.failure);
+    committing_.erase(found);
+    if (!done->committed.failure.isEmpty()) {
+        failed(done->index, done->source, done->committed.failure);
     } else {
         ++converted_;
         report_.addWarnings(done->index, done->source,
-                            done->verdict.warnings + done->finished.warnings);
-        tellDone(done->index, done->result.resultPath());
+                            done->verdict.warnings + done->committed.warnings);
+        showFileDone(done->index, done->result.resultPath());
     }
     startMore();
 }
 
 void ConversionRun::failed(int index, const QString& source, const QString& reason) {
     report_.addFailure(index, source, reason);
-    tellDone(index, QString());
+    showFileDone(index, QString());
 }
 
-void ConversionRun::tellDone(int index, const QString& result) {
+void ConversionRun::showFileDone(int index, const QString& result) {
     progress_.fileDone(index + 1, static_cast<int>(rows_.size()), rows_[index].path, result);
 }
 
@@ -341,7 +336,7 @@ void ConversionRun::stop() {
         return;
     }
     phase_ = Phase::Stopping;
-    // A converter that has already ended finished its file whole: it counts as usual. Judging
+    // A converter that has already ended made its file whole: it counts as usual. Judging
     // it may end the run, when it was the last one.
     std::vector<ChildProcess*> converters;
     for (const auto& file : running_) {
@@ -364,7 +359,7 @@ void ConversionRun::stop() {
     }
 }
 
-void ConversionRun::finish() {
+void ConversionRun::endRun() {
     const bool stopped = phase_ == Phase::Stopping;
     phase_ = Phase::Done;
     pollTimer_.stop();
@@ -418,9 +413,9 @@ void ConversionRun::stopConverters() {
         file->result.discard();
     }
     running_.clear();
-    // A result being finished takes its place or goes within moments; none is left half done.
-    finishers_.waitForDone();
-    finishing_.clear();
+    // A result being committed takes its place or goes within moments; none is left half done.
+    committers_.waitForDone();
+    committing_.clear();
     folders_.removeEmpty();
     ResultJournal::close();
 }

@@ -78,17 +78,19 @@ private:
     void startFile(int index);
     // Works out the file's result and starts its converter: the empty text, or why not.
     QString launch(int index);
-    void fileEnded(RunningFile* file);
-    // Judges a converter that ended by itself; a file it converted goes on to be finished.
-    void settle(std::unique_ptr<RunningFile> file);
-    // Its result checked, tagged and in its place, away from the window.
-    void finishOnWorker(std::unique_ptr<RunningFile> file);
-    void finished(RunningFile* file);
+    // A converter that ended by itself is judged: the file it converted goes on to be
+    // committed, one it failed is done with. One the user stopped is neither.
+    void onConverterEnded(RunningFile* file);
+    // Its result checked, tagged and in its place (ResultCommit), away from the window.
+    void commitOnWorker(std::unique_ptr<RunningFile> file);
+    void onCommitted(RunningFile* file);
     // The file at index does not count as converted, for the reason given.
     void failed(int index, const QString& source, const QString& reason);
-    void tellDone(int index, const QString& result);
+    // Tells the progress display that the file at index is done with: result is the AIFF made,
+    // empty when it was not converted.
+    void showFileDone(int index, const QString& result);
     void poll();
-    void finish();
+    void endRun();
     void stopConverters();
 
     BusyState& busy_;
@@ -106,13 +108,13 @@ private:
     int converted_ = 0;
     std::unique_ptr<ResultClaims> claims_;
     RunReport report_;
-    std::list<std::unique_ptr<RunningFile>> running_;    // in the order they started
-    std::list<std::unique_ptr<RunningFile>> finishing_;  // converted, being finished
-    QString shownText_;                                  // the text of the file started last
+    std::list<std::unique_ptr<RunningFile>> running_;     // in the order they started
+    std::list<std::unique_ptr<RunningFile>> committing_;  // converted, being committed
+    QString shownText_;                                   // the text of the file started last
     int shownValue_ = 0;
     bool noticeShown_ = false;
     QTimer pollTimer_;
     int pollMilliseconds_ = 100;
     QTimer graceTimer_;
-    QThreadPool finishers_;
+    QThreadPool committers_;
 };

@@ -1,4 +1,4 @@
-#include "conversion/ResultFinishing.h"
+#include "conversion/ResultCommit.h"
 
 #include "conversion/AiffCheck.h"
 #include "conversion/ConverterVerdict.h"
@@ -33,21 +33,21 @@ QString resultProblem(const TemporaryResult& result, const QString& source) {
 
 }  // namespace
 
-FinishedResult FinishResult(TemporaryResult& result, const QString& source) {
-    FinishedResult finished;
-    finished.failure = resultProblem(result, source);
-    if (finished.failure.isEmpty()) {
+CommitOutcome CommitResult(TemporaryResult& result, const QString& source) {
+    CommitOutcome outcome;
+    outcome.failure = resultProblem(result, source);
+    if (outcome.failure.isEmpty()) {
         if (const QString problem = CarryTags(source, result.path()); !problem.isEmpty()) {
-            finished.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
+            outcome.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
         } else if (const AiffCheck tagged = CheckAiff(result.path()); !tagged.problem.isEmpty()) {
-            finished.failure = tagged.problem;
+            outcome.failure = tagged.problem;
         }
     }
-    if (finished.failure.isEmpty()) {
-        finished.failure = result.commit();
+    if (outcome.failure.isEmpty()) {
+        outcome.failure = result.commit();
     }
-    if (!finished.failure.isEmpty()) {
+    if (!outcome.failure.isEmpty()) {
         result.discard();
     }
-    return finished;
+    return outcome;
 }
