@@ -1,7 +1,8 @@
 #include "conversion/ConversionRun.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 
 #include "common/BusyState.h"
@@ -47,7 +48,7 @@ ConversionRun::ConversionRun(BusyState& busy, ProgressDisplay& progress, RunRepo
       outputChoice_(std::move(outputChoice)) {}
 
 ConversionRun::~ConversionRun() {
-    stopConverters();
+    abandonFiles();
 }
 
 void ConversionRun::PushButton2_Click(const QList<FileRow>& rows) {
@@ -84,7 +85,7 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     parallelConversions_ = parallelWanted_ > 0
                                ? std::min(parallelWanted_, Converter::kMostParallelConversions)
                                : Converter::ParallelConversions();
-    committers_.setMaxThreadCount(parallelConversions_);
+    CommitWorkers().setMaxThreadCount(parallelConversions_);
     nextRow_ = 0;
     convertedCount_ = 0;
     busy_.beginBusy();
@@ -216,7 +217,7 @@ void ConversionRun::commitOnWorker(std::unique_ptr<RunningFile> file,
     entry->resultPath = file->result.resultPath();
     entry->converterWarnings = converterWarnings;
     entry->commit = std::make_unique<WorkerCommit>(
-        committers_, std::move(file->result), file->source,
+        std::move(file->result), file->source,
         [this, entry](const CommitOutcome& outcome) { onCommitted(entry, outcome); });
     committing_.push_back(std::move(committing));
 }
@@ -309,33 +310,42 @@ void ConversionRun::abandon() {
     if (phase_ != Phase::Converting && phase_ != Phase::Stopping) {
         return;
     }
-    stopConverters();
+    abandonFiles();
     phase_ = Phase::Idle;
     busy_.endBusy();
     emit convertingChanged(false);
 }
 
-void ConversionRun::stopConverters() {
+void ConversionRun::abandonFiles() {
+    // One deadline for everything: a close waits no longer than a Stop gives its converters.
+    const QDeadlineTimer deadline(ConverterStop::kGraceMs);
     poll_.stop();
     converterStop_.cancel();
-    for (const auto& file : running_) {
-        file->converter->disconnect(this);
-        file->converter->terminate();
+    if (running_.empty() && committing_.empty()) {
+        return;  // the run's end, or an abandon before, has tidied up
     }
-    QElapsedTimer grace;
-    grace.start();
+    const std::vector<ChildProcess*> converters = runningConverters();
+    for (ChildProcess* converter : converters) {
+        converter->disconnect(this);
+    }
+    ConverterStop::endBy(converters, deadline);
     for (const auto& file : running_) {
-        if (!file->converter->waitForEnded(
-                static_cast<int>(std::max<qint64>(0, ConverterStop::kGraceMs - grace.elapsed())))) {
-            file->converter->kill();
-            file->converter->waitForEnded(ConverterStop::kGraceMs);
-        }
         file->result.discard();
     }
     running_.clear();
-    // A result being committed takes its place or goes within moments; none is left half done.
-    committers_.waitForDone();
+    // A commit done by the deadline has its result in place, or removed; one that is not is
+    // given up.
+    bool renameUnderWay = false;
+    for (const auto& file : committing_) {
+        if (!file->commit->waitUntil(deadline) && !file->commit->abandon()) {
+            renameUnderWay = true;
+        }
+    }
     committing_.clear();
     resultFolders_.removeEmpty();
-    ResultJournal::close();
+    // A result whose rename was under way at the deadline takes its place whole, but should the
+    // program end first, its hidden file would stay: the journal stays for the next start.
+    if (!renameUnderWay) {
+        ResultJournal::close();
+    }
 }

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
 #include <functional>
 #include <list>
 #include <memory>
@@ -37,7 +36,7 @@ public:
     // report go to the reporter.
     ConversionRun(BusyState& busy, ProgressDisplay& progress, RunReporter& reporter,
                   std::function<OutputChoice()> outputChoice, QObject* parent = nullptr);
-    // Ends the converters still running and removes their unfinished results.
+    // Goes as abandon() stops a run: within ConverterStop::kGraceMs in all.
     ~ConversionRun() override;
 
     // The button: starts a run of the rows, or stops the one under way.
@@ -49,8 +48,11 @@ public:
     // Starts no further file, stops the running converters and ends with the usual report,
     // which says how many files were converted.
     void stop();
-    // Stops at once, for a program that is about to end: the converters are ended and their
-    // unfinished results removed before this returns. No report.
+    // Stops at once, for a program that is about to end, and returns within
+    // ConverterStop::kGraceMs (2 s) in all, however its converters and commits behave. The
+    // converters are asked to end and killed at that deadline; commits not done by then are
+    // given up (WorkerCommit::abandon). Every unfinished result is removed, and the earlier files
+    // of their names stay as they were. No report.
     void abandon();
 
     // True from a click on "Start Converting" until the run's closing report has been seen.
@@ -95,7 +97,8 @@ private:
     // empty when it was not converted.
     void showFileDone(int row, const QString& result);
     void endRun();
-    void stopConverters();
+    // Ends every converter and commit by one deadline, for abandon() and the destructor.
+    void abandonFiles();
     std::vector<ChildProcess*> runningConverters() const;
 
     BusyState& busy_;
@@ -117,5 +120,4 @@ private:
     std::list<std::unique_ptr<CommittingFile>> committing_;  // converted, being committed
     LongWaitPoll poll_{progress_};
     ConverterStop converterStop_{[this] { return runningConverters(); }};
-    QThreadPool committers_;
 };

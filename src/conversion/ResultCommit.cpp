@@ -33,20 +33,42 @@ QString resultProblem(const TemporaryResult& result, const QString& source) {
 
 }  // namespace
 
-CommitOutcome CommitResult(TemporaryResult& result, const QString& source) {
+bool CommitClaim::abandon() {
+    Stage stage = Stage::Working;
+    return stage_.compare_exchange_strong(stage, Stage::Abandoned) || stage == Stage::Abandoned;
+}
+
+bool CommitClaim::claimRename() {
+    Stage stage = Stage::Working;
+    return stage_.compare_exchange_strong(stage, Stage::Renaming);
+}
+
+CommitOutcome CommitResult(TemporaryResult& result, const QString& source, CommitClaim& claim) {
     CommitOutcome outcome;
+    // Checked before each step: the run that abandoned the commit removes the hidden file.
+    const auto abandoned = [&] {
+        if (!claim.isAbandoned()) {
+            return false;
+        }
+        result.forget();
+        outcome.failure = QStringLiteral("the run ended before the result took its place");
+        return true;
+    };
+    if (abandoned()) {
+        return outcome;
+    }
     outcome.failure = resultProblem(result, source);
-    if (outcome.failure.isEmpty()) {
+    if (outcome.failure.isEmpty() && !abandoned()) {
         if (const QString problem = CarryTags(source, result.path()); !problem.isEmpty()) {
             outcome.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
         } else if (const AiffCheck tagged = CheckAiff(result.path()); !tagged.problem.isEmpty()) {
             outcome.failure = tagged.problem;
         }
     }
-    if (outcome.failure.isEmpty()) {
-        outcome.failure = result.commit();
+    if (outcome.failure.isEmpty() && !abandoned()) {
+        outcome.failure = result.commit([&claim] { return claim.claimRename(); });
     }
-    if (!outcome.failure.isEmpty()) {
+    if (!outcome.failure.isEmpty() && !abandoned()) {
         result.discard();
     }
     return outcome;
