@@ -95,17 +95,8 @@ void verifySameSound(const QString& aif, const QString& source) {
     QCOMPARE(samples(aif), samples(source));
 }
 
-QStringList logLines(const QString& log) {
-    QFile file(log);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// The conversion helper program (a window of its own) with these arguments; its standard
-// output, or a failure of the test.
-QString runHelper(const QStringList& arguments, const QString& configFolder,
-                  const QString& asUser) {
-    QProcess helper;
+void startHelper(QProcess& helper, const QStringList& arguments, const QString& configFolder,
+                 const QString& asUser) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
     environment.insert(QStringLiteral("HOME"), configFolder);
@@ -123,10 +114,20 @@ QString runHelper(const QStringList& arguments, const QString& configFolder,
                                  QStringLiteral(TONVALE_CONVERSION_HELPER)} +
                          arguments);
     }
+}
+
+QString helperOutput(QProcess& helper) {
     if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit ||
         helper.exitCode() != 0) {
         qWarning() << "helper failed:" << helper.readAllStandardError();
         return QStringLiteral("(helper failed)");
     }
     return QString::fromLocal8Bit(helper.readAllStandardOutput());
+}
+
+QString runHelper(const QStringList& arguments, const QString& configFolder,
+                  const QString& asUser) {
+    QProcess helper;
+    startHelper(helper, arguments, configFolder, asUser);
+    return helperOutput(helper);
 }
