@@ -80,7 +80,7 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     for (const FileRow& row : rows_) {
         sources << row.path;
     }
-    claims_ = std::make_unique<ResultClaims>(sources);
+    resultClaims_ = std::make_unique<ResultClaims>(sources);
     report_ = RunReport();
     parallelConversions_ = parallelWanted_ > 0
                                ? std::min(parallelWanted_, Converter::kMostParallelConversions)
@@ -90,7 +90,7 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     convertedCount_ = 0;
     busy_.beginBusy();
     emit convertingChanged(true);
-    poll_.start();
+    longWaitPoll_.start();
     startMore();
 }
 
@@ -112,7 +112,7 @@ void ConversionRun::startFile(int row) {
         const int value = static_cast<int>(static_cast<double>(row + 1) /
                                            static_cast<double>(rows_.size()) * 100);
         const QString text = QStringLiteral("Processing: ") + FileNameOfPath(source);
-        poll_.showing(text, value);
+        longWaitPoll_.showing(text, value);
         progress_.setProgressValue(value);
         progress_.setProgressText(text);
     });
@@ -156,7 +156,8 @@ QString ConversionRun::launch(int row) {
         return problem;
     }
     // The new hidden file shows whether the folder tells "Song.aif" from "song.aif".
-    if (QString refusal = claims_->claim(source, result, FolderIgnoresCase(file->result.path()));
+    if (QString refusal =
+            resultClaims_->claim(source, result, FolderIgnoresCase(file->result.path()));
         !refusal.isEmpty()) {
         file->result.discard();
         return refusal;
@@ -172,7 +173,7 @@ QString ConversionRun::launch(int row) {
     connect(started->converter.get(), &ChildProcess::ended, this,
             [this, started] { onConverterEnded(started); });
     running_.push_back(std::move(file));
-    poll_.converterStarted(row);
+    longWaitPoll_.converterStarted(row);
     return {};
 }
 
@@ -204,7 +205,7 @@ void ConversionRun::onConverterEnded(RunningFile* file) {
                                                                   : kOutputFolderGone);
         }
     }
-    poll_.converterEnded(row);
+    longWaitPoll_.converterEnded(row);
     startMore();
 }
 
@@ -228,8 +229,7 @@ void ConversionRun::onCommitted(CommittingFile* file, const CommitOutcome& outco
     if (found == committing_.end()) {
         return;
     }
-    // The commit's own signal is under way: the commit goes once it has returned.
-    std::unique_ptr<CommittingFile> done = std::move(*found);
+    const std::unique_ptr<CommittingFile> done = std::move(*found);
     committing_.erase(found);
     if (!outcome.failure.isEmpty()) {
         failed(done->row, done->source, outcome.failure);
@@ -283,7 +283,7 @@ void ConversionRun::stop() {
 void ConversionRun::endRun() {
     const bool stopped = phase_ == Phase::Stopping;
     phase_ = Phase::Done;
-    poll_.stop();
+    longWaitPoll_.stop();
     converterStop_.cancel();
     const ErrorTrap trap = RunTrap();
     trap(134, [&] { busy_.endBusy(); });
@@ -300,7 +300,7 @@ void ConversionRun::endRun() {
             return;
         }
         phase_ = Phase::Idle;
-        claims_.reset();
+        resultClaims_.reset();
         rows_.clear();
         emit convertingChanged(false);
     });
@@ -319,7 +319,7 @@ void ConversionRun::abandon() {
 void ConversionRun::abandonFiles() {
     // One deadline for everything: a close waits no longer than a Stop gives its converters.
     const QDeadlineTimer deadline(ConverterStop::kGraceMs);
-    poll_.stop();
+    longWaitPoll_.stop();
     converterStop_.cancel();
     if (running_.empty() && committing_.empty()) {
         return;  // the run's end, or an abandon before, has tidied up

@@ -64,7 +64,7 @@ public:
 
     // The time between two polls of the long-wait notice: 100 ms; tests shorten it. Taken up
     // by the next run.
-    void setPollInterval(int milliseconds) { poll_.setInterval(milliseconds); }
+    void setPollInterval(int milliseconds) { longWaitPoll_.setInterval(milliseconds); }
 
 signals:
     // A run was accepted, or its closing report has been seen.
@@ -114,10 +114,10 @@ private:
     int parallelWanted_ = 0;
     int nextRow_ = 0;  // the row whose file starts next
     int convertedCount_ = 0;
-    std::unique_ptr<ResultClaims> claims_;
+    std::unique_ptr<ResultClaims> resultClaims_;
     RunReport report_;
     std::list<std::unique_ptr<RunningFile>> running_;        // in the order they started
     std::list<std::unique_ptr<CommittingFile>> committing_;  // converted, being committed
-    LongWaitPoll poll_{progress_};
+    LongWaitPoll longWaitPoll_{progress_};
     ConverterStop converterStop_{[this] { return runningConverters(); }};
 };
