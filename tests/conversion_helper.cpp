@@ -5,19 +5,21 @@
 //       clicks "Start Converting", waits for the run to end and prints each box's text, one per
 //       line (newlines as "\n"). "1k" is the chosen folder with "Keep sub-folders" ticked; a
 //       row "--root=<folder>" gives the rows after it that root.
-//   conversion_helper close-during-run <option 1|2> <folder> <row>...
-//       closes the window once the first converter has begun its result, with the program's
-//       own ending.
+//   conversion_helper close-during-run <close file> <option 1|2> <folder> <row>...
+//       closes the window, as its user does, once the close file exists (the test makes it when
+//       the run is where it wants it); prints "closing", then "closed" once the close has
+//       returned and no converter is left, or "closed with a converter left".
+#include <sys/wait.h>
+
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "app/Form1.h"
@@ -28,22 +30,28 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: %s run|close-during-run 1|2 folder row...\n", argv[0]);
+    QStringList arguments = app.arguments().mid(1);
+    const bool closeDuringRun =
+        !arguments.isEmpty() && arguments[0] == QLatin1String("close-during-run");
+    const QString closeFile = closeDuringRun ? arguments.value(1) : QString();
+    arguments = arguments.mid(closeDuringRun ? 2 : 1);
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: %s run|close-during-run <close file> 1|2 folder row...\n",
+                     argv[0]);
         return 2;
     }
+    const QString option = arguments[0];
     ScopedScriptedDialogs scripted;
     Form1 form;
-    if (arguments[2] == QLatin1String("2")) {
+    if (option == QLatin1String("2")) {
         ui(form).Option2->setChecked(true);
     } else {
         ui(form).Option1->setChecked(true);
-        ui(form).Check1->setChecked(arguments[2] == QLatin1String("1k"));
+        ui(form).Check1->setChecked(option == QLatin1String("1k"));
     }
-    ui(form).Text1->setText(arguments[3]);
+    ui(form).Text1->setText(arguments[1]);
     QString root;
-    for (const QString& row : arguments.mid(4)) {
+    for (const QString& row : arguments.mid(2)) {
         if (row.startsWith(QLatin1String("--root="))) {
             root = row.mid(7);
         } else {
@@ -52,24 +60,23 @@ int main(int argc, char** argv) {
     }
     form.show();
 
-    if (arguments[1] == QLatin1String("close-during-run")) {
-        // Closed as a user would once the first converter is at work: it has begun to write
-        // its unfinished result, a hidden ".<name>.part-..." file in the output folder.
-        const QString outputFolder = arguments[2] == QLatin1String("2")
-                                         ? QFileInfo(arguments.value(4)).path()
-                                         : arguments[3];
+    if (closeDuringRun) {
         auto* watch = new QTimer(&form);
-        QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, outputFolder] {
-            const QFileInfoList parts =
-                QDir(outputFolder)
-                    .entryInfoList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
-            if (std::any_of(parts.begin(), parts.end(),
-                            [](const QFileInfo& part) { return part.size() > 0; })) {
-                watch->stop();
-                std::printf("closing\n");
-                std::fflush(stdout);
-                form.close();
+        QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, closeFile] {
+            if (!QFileInfo::exists(closeFile)) {
+                return;
             }
+            watch->stop();
+            std::printf("closing\n");
+            std::fflush(stdout);
+            form.close();
+            // The converters are this program's children: none is left, running or unreaped,
+            // once the close has ended them.
+            siginfo_t child{};
+            const bool noneLeft =
+                ::waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
+            std::printf(noneLeft ? "closed\n" : "closed with a converter left\n");
+            std::fflush(stdout);
         });
         watch->start(10);
     }

@@ -1,11 +1,16 @@
 // The conversion run on its own, with stand-in converters: how many run at once and in which
 // order, what the progress display is told, and the long-wait notice.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "common/BusyState.h"
@@ -16,10 +21,12 @@
 #include "conversion/LongWaitNotice.h"
 #include "conversion/ProgressDisplay.h"
 #include "conversion/RunReporter.h"
+#include "conversion/WorkerCommit.h"
 #include "core/AppError.h"
 #include "paths/FolderListing.h"
 #include "settings/Settings.h"
 #include "support/SoundFiles.h"
+#include "support/StuckConverters.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -152,6 +159,7 @@ private slots:
     void noticeArithmetic();
     void noticeOfALongFile();
     void noticeCountsTheLongestRunningFile();
+    void destroyedDuringARun();
 };
 
 void ConversionRunTest::parallelSetting_data() {
@@ -399,6 +407,60 @@ void ConversionRunTest::noticeCountsTheLongestRunningFile() {
     QVERIFY2(aEnded > 0, qPrintable(texts.join(QLatin1Char('\n'))));
     QVERIFY(texts.indexOf(bNotice + QLatin1Char('0'), aEnded) > aEnded);
     QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done.")});
+}
+
+// A run destroyed in the middle goes within its bound, whatever its converters and commits do:
+// the converter that ignores the request to end is killed before the destructor returns, and
+// the commit held up reading its source is given up, its hidden file removed. The earlier
+// results of the same names stay as they were, even once the held commit has gone on after its
+// run was gone.
+void ConversionRunTest::destroyedDuringARun() {
+    QTemporaryDir dir;
+    QTemporaryDir tools;
+    const QString pids = tools.filePath(QStringLiteral("pids"));
+    StandInConverter converter(
+        stuckConverterScript(pids, makeTemplate(tools.path()), QStringLiteral("trap '' TERM")));
+    auto f = std::make_unique<RunFixture>(2);
+    f->choice.besideOption = true;
+    const QStringList sources = makeSources(dir.path(), {"piped.wav", "stuck.wav"});
+    QList<QByteArray> earlier;
+    for (const QString& source : sources) {
+        f->list.AppendFileRow(source);
+        QFile result(source.chopped(4) + QStringLiteral(".aif"));
+        QVERIFY(result.open(QIODevice::WriteOnly) && result.write("earlier result") > 0);
+        result.close();
+        earlier << SoundFiles::fileHash(result.fileName());
+    }
+    const auto hiddenFiles = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden);
+    };
+    const auto earlierResultsKept = [&] {
+        return SoundFiles::fileHash(dir.filePath(QStringLiteral("piped.aif"))) == earlier[0] &&
+               SoundFiles::fileHash(dir.filePath(QStringLiteral("stuck.aif"))) == earlier[1];
+    };
+    f->run.start(f->list.rows());
+    QTRY_VERIFY_WITH_TIMEOUT(stuckConvertersInPlace(dir.path(), pids, 2), 20000);
+
+    f.reset();
+    for (const QString& line : logLines(pids)) {
+        QVERIFY2(processGone(line.section(QLatin1Char(' '), 0, 0)), qPrintable(line));
+    }
+    QCOMPARE(hiddenFiles(), QStringList());
+    QVERIFY(earlierResultsKept());
+
+    // The held commit reads on: a writer on the pipe lets its open through, a file in the pipe's
+    // place answers any later open, and the writer's close ends the read it is in.
+    const QByteArray piped = sources[0].toLocal8Bit();
+    const int writer = ::open(piped.constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    QVERIFY(QFile(sources[1]).copy(sources[1] + QStringLiteral(".new")));
+    QCOMPARE(std::rename((sources[1] + QStringLiteral(".new")).toLocal8Bit().constData(),
+                         piped.constData()),
+             0);
+    ::close(writer);
+    QVERIFY(CommitWorkers().waitForDone(60000));
+    QCOMPARE(hiddenFiles(), QStringList());
+    QVERIFY(earlierResultsKept());
 }
 
 QTEST_MAIN(ConversionRunTest)

@@ -35,6 +35,8 @@
 #include "support/FormFixture.h"
 #include "support/ListMouse.h"
 #include "support/SoundFiles.h"
+#include "support/StuckConverters.h"
+#include "support/TestEnvironment.h"
 
 using namespace SoundFiles;
 
@@ -61,7 +63,8 @@ private slots:
     void stopInTheMiddle_data();
     void stopInTheMiddle();
     void boxOpenDuringARun();
-    void closingDuringARunStopsTheConverters();
+    void closingDuringARun_data();
+    void closingDuringARun();
     void stopCountsAConverterThatHadEnded();
 };
 
@@ -227,32 +230,59 @@ void ConversionStopTest::boxOpenDuringARun() {
     QCOMPARE(f.dialogs().boxes.last().text, QStringLiteral("Done."));
 }
 
-// The program ends at once when its window closes in the middle of a run, but first it ends
-// the converters it started and removes their unfinished results: no half-written file and no
-// converter is left behind.
-void ConversionStopTest::closingDuringARunStopsTheConverters() {
+void ConversionStopTest::closingDuringARun_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("onTerm");
+    QTest::newRow("converters that end when asked") << QStringList{"a.wav", "b.wav"} << QString();
+    QTest::newRow("a converter that ignores the request to end")
+        << QStringList{"a.wav"} << QStringLiteral("trap '' TERM");
+    QTest::newRow("a commit held up reading its source") << QStringList{"piped.wav"} << QString();
+    QTest::newRow("both at once") << QStringList{"piped.wav", "a.wav"}
+                                  << QStringLiteral("trap '' TERM");
+}
+
+// The program ends soon after its window closes in the middle of a run, whatever its converters
+// and commits do: the close ends the converters, killing those that do not end when asked rather
+// than waiting for them, gives up the commits it cannot wait for, and removes every unfinished
+// result. No converter, no hidden file and no new result is left behind, and the earlier
+// results of the same names stay as they were.
+void ConversionStopTest::closingDuringARun() {
+    QFETCH(QStringList, names);
+    QFETCH(QString, onTerm);
     QTemporaryDir dir;
-    const QString pids = dir.filePath(QStringLiteral("pids"));
-    StandInConverter converter(QStringLiteral("#!/bin/sh\n"
-                                              "echo $$ >> '%1'\n"
-                                              "echo partial > \"$5\"\n"
-                                              "while :; do sleep 0.05; done\n")
-                                   .arg(pids)
-                                   .toUtf8());
-    QDir(dir.path()).mkpath(QStringLiteral("config"));
-    const QString a = makeWav(dir.path(), QStringLiteral("a.wav"));
-    const QString b = makeWav(dir.path(), QStringLiteral("b.wav"));
-    // Ended by the close: the run never got to its "Done." box.
-    QCOMPARE(runHelper({QStringLiteral("close-during-run"), QStringLiteral("2"), QString(), a, b},
-                       dir.filePath(QStringLiteral("config"))),
-             QStringLiteral("closing\n"));
-    QVERIFY(!logLines(pids).isEmpty());
-    for (const QString& pid : logLines(pids)) {
-        QVERIFY2(::kill(pid.toInt(), 0) != 0, qPrintable(pid));
+    QTemporaryDir tools;
+    const QString pids = tools.filePath(QStringLiteral("pids"));
+    const QString closeFile = tools.filePath(QStringLiteral("close"));
+    StandInConverter converter(
+        stuckConverterScript(pids, makeAiff(tools.path(), QStringLiteral("template.aif")), onTerm));
+    QStringList sources;
+    QList<QByteArray> earlier;
+    for (const QString& name : names) {
+        sources << makeWav(dir.path(), name);
+        QVERIFY(!writeFile(aifOf(sources.last()), "earlier result of " + name.toUtf8()).isEmpty());
+        earlier << fileHash(aifOf(sources.last()));
+    }
+    // Every file at work at once.
+    IsolatedConfig config;
+    setParallel(static_cast<int>(names.size()));
+    QProcess helper;
+    startHelper(
+        helper,
+        QStringList{QStringLiteral("close-during-run"), closeFile, "2", QString()} + sources,
+        config.folder());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        stuckConvertersInPlace(dir.path(), pids, static_cast<int>(names.size())), 20000);
+    QVERIFY(!writeFile(closeFile, {}).isEmpty());
+    // The close returned with every converter ended, and then the program ended; the run never
+    // got to its "Done." box.
+    QCOMPARE(helperOutput(helper), QStringLiteral("closing\nclosed\n"));
+    for (const QString& line : logLines(pids)) {
+        QVERIFY2(processGone(line.section(QLatin1Char(' '), 0, 0)), qPrintable(line));
     }
     QVERIFY(partFiles(dir.path()).isEmpty());
-    QVERIFY(!PathExists(aifOf(a)));
-    QVERIFY(!PathExists(aifOf(b)));
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        QCOMPARE(fileHash(aifOf(sources[i])), earlier[i]);
+    }
 }
 
 namespace {

@@ -188,8 +188,9 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::Form_Unload() {
     // Settings are written as they change, so nothing is left to save. A run under way ends
-    // its converters and removes their unfinished results, a walk under way ends at once, and
-    // the program ends through its event loop as its last window closes.
+    // its converters and removes their unfinished results within about 2 s, however they
+    // behave; a walk under way ends at once, and the program ends through its event loop as its
+    // last window closes.
     conversionRun_->abandon();
     intakeQueue_->end();
 }

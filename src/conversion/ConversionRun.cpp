@@ -1,50 +1,42 @@
 #include "conversion/ConversionRun.h"
 
-#include <QElapsedTimer>
-#include <QFutureWatcher>
+#include <QDeadlineTimer>
 #include <QPointer>
-#include <QtConcurrent>
+#include <QThreadPool>
 #include <algorithm>
-#include <vector>
 
 #include "common/BusyState.h"
 #include "conversion/Converter.h"
 #include "conversion/ConverterVerdict.h"
-#include "conversion/LongWaitNotice.h"
 #include "conversion/ProgressDisplay.h"
 #include "conversion/ResultClaims.h"
-#include "conversion/ResultFinishing.h"
+#include "conversion/ResultCommit.h"
 #include "conversion/ResultJournal.h"
 #include "conversion/RunReporter.h"
+#include "conversion/RunTrap.h"
+#include "conversion/StartRefusals.h"
 #include "conversion/TemporaryResult.h"
+#include "conversion/WorkerCommit.h"
 #include "core/AppError.h"
 #include "paths/FileAttributes.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "shell/ChildProcess.h"
-#include "shell/ErrorTrap.h"
-
-namespace {
-
-// The creep's division of the 100-point scale: the bar's own maximum.
-constexpr int kPartCount = 100;
-
-ErrorTrap runTrap() {
-    return ErrorTrap(TrapId::form1("PushButton2_Click"));
-}
-
-}  // namespace
 
 struct ConversionRun::RunningFile {
-    int index = 0;  // its row at the start
+    int row = 0;  // its row at the start
     QString source;
     TemporaryResult result;
     std::unique_ptr<ChildProcess> converter;
-    int polls = 0;
     bool stopped = false;  // the user stopped the run while it ran
-    ConverterVerdict verdict;
-    FinishedResult finished;
-    QFutureWatcher<void> finishing;
+};
+
+struct ConversionRun::CommittingFile {
+    int row = 0;
+    QString source;
+    QString resultPath;
+    QStringList converterWarnings;
+    std::unique_ptr<WorkerCommit> commit;
 };
 
 ConversionRun::ConversionRun(BusyState& busy, ProgressDisplay& progress, RunReporter& reporter,
@@ -53,22 +45,10 @@ ConversionRun::ConversionRun(BusyState& busy, ProgressDisplay& progress, RunRepo
       busy_(busy),
       progress_(progress),
       reporter_(reporter),
-      outputChoice_(std::move(outputChoice)) {
-    connect(&pollTimer_, &QTimer::timeout, this, &ConversionRun::poll);
-    graceTimer_.setSingleShot(true);
-    connect(&graceTimer_, &QTimer::timeout, this, [this] {
-        for (const auto& file : running_) {
-            file->converter->kill();
-        }
-    });
-}
+      outputChoice_(std::move(outputChoice)) {}
 
 ConversionRun::~ConversionRun() {
-    stopConverters();
-}
-
-void ConversionRun::setPollInterval(int milliseconds) {
-    pollMilliseconds_ = milliseconds;
+    abandonFiles();
 }
 
 void ConversionRun::PushButton2_Click(const QList<FileRow>& rows) {
@@ -84,10 +64,15 @@ void ConversionRun::start(const QList<FileRow>& rows) {
         return;
     }
     phase_ = Phase::Checking;
-    if (refused(rows)) {
+    const StartCheck check = CheckStart(rows, outputChoice_, reporter_);
+    if (check.refused) {
         phase_ = Phase::Idle;
+        if (check.folderMissing) {
+            emit folderRefused();
+        }
         return;
     }
+    converterPath_ = check.converter;
     phase_ = Phase::Converting;
     rows_ = rows;
     QStringList sources;
@@ -95,99 +80,54 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     for (const FileRow& row : rows_) {
         sources << row.path;
     }
-    claims_ = std::make_unique<ResultClaims>(sources);
+    resultClaims_ = std::make_unique<ResultClaims>(sources);
     report_ = RunReport();
-    parallel_ = parallelWanted_ > 0 ? std::min(parallelWanted_, Converter::kMostParallelConversions)
-                                    : Converter::ParallelConversions();
-    finishers_.setMaxThreadCount(parallel_);
-    next_ = 0;
-    converted_ = 0;
-    noticeShown_ = false;
+    parallelConversions_ = parallelWanted_ > 0
+                               ? std::min(parallelWanted_, Converter::kMostParallelConversions)
+                               : Converter::ParallelConversions();
+    CommitWorkers().setMaxThreadCount(parallelConversions_);
+    nextRow_ = 0;
+    convertedCount_ = 0;
     busy_.beginBusy();
     emit convertingChanged(true);
-    pollTimer_.start(pollMilliseconds_);
+    longWaitPoll_.start();
     startMore();
 }
 
-bool ConversionRun::refused(const QList<FileRow>& rows) {
-    const ErrorTrap trap = runTrap();
-    bool empty = false;
-    trap(100, [&] { empty = rows.isEmpty(); });
-    if (empty) {
-        trap(102, [&] { reporter_.refused(QStringLiteral("No files added."), MsgIcon::None); });
-        return true;
-    }
-    OutputChoice choice;
-    trap(104, [&] { choice = outputChoice_(); });
-    // Settings that could not be read can leave both options cleared: one refusal says so,
-    // instead of every file failing for want of a place.
-    if (!choice.folderOption && !choice.besideOption) {
-        trap(104, [&] {
-            reporter_.refused(
-                QStringLiteral("No place for the results is chosen. Please select \"Save results "
-                               "to this folder:\" or \"Save results in folder of original "
-                               "file\"."),
-                MsgIcon::None);
-        });
-        return true;
-    }
-    bool destinationKnown = false;
-    trap(104, [&] {
-        destinationKnown = IsFolder(choice.folderText).value_or(false) || choice.besideOption;
-    });
-    if (!destinationKnown) {
-        trap(106, [&] {
-            reporter_.refused(
-                QStringLiteral("Folder does not exist. Please select another folder."),
-                MsgIcon::None);
-        });
-        emit folderRefused();
-        return true;
-    }
-    // The converter is looked up before anything changes, so a missing one refuses cleanly.
-    converter_.clear();
-    trap(108, [&] { converter_ = Converter::Find(); });
-    if (converter_.isEmpty()) {
-        trap(110, [&] { reporter_.refused(Converter::missingMessage(), MsgIcon::Warning); });
-        return true;
-    }
-    return false;
-}
-
 void ConversionRun::startMore() {
-    while (phase_ == Phase::Converting && static_cast<int>(running_.size()) < parallel_ &&
-           next_ < rows_.size()) {
-        startFile(next_++);
+    while (phase_ == Phase::Converting &&
+           static_cast<int>(running_.size()) < parallelConversions_ && nextRow_ < rows_.size()) {
+        startFile(nextRow_++);
     }
-    if (running_.empty() && finishing_.empty() &&
-        (phase_ == Phase::Stopping || (phase_ == Phase::Converting && next_ >= rows_.size()))) {
-        finish();
+    if (running_.empty() && committing_.empty() &&
+        (phase_ == Phase::Stopping || (phase_ == Phase::Converting && nextRow_ >= rows_.size()))) {
+        endRun();
     }
 }
 
-void ConversionRun::startFile(int index) {
-    const QString& source = rows_[index].path;
-    progress_.fileStarted(index + 1, static_cast<int>(rows_.size()));
-    runTrap()(120, [&] {
-        shownValue_ = static_cast<int>(static_cast<double>(index + 1) /
-                                       static_cast<double>(rows_.size()) * 100);
-        shownText_ = QStringLiteral("Processing: ") + FileNameOfPath(source);
-        progress_.setProgressValue(shownValue_);
-        progress_.setProgressText(shownText_);
-        noticeShown_ = false;
+void ConversionRun::startFile(int row) {
+    const QString& source = rows_[row].path;
+    progress_.fileStarted(row + 1, static_cast<int>(rows_.size()));
+    RunTrap()(120, [&] {
+        const int value = static_cast<int>(static_cast<double>(row + 1) /
+                                           static_cast<double>(rows_.size()) * 100);
+        const QString text = QStringLiteral("Processing: ") + FileNameOfPath(source);
+        longWaitPoll_.showing(text, value);
+        progress_.setProgressValue(value);
+        progress_.setProgressText(text);
     });
-    if (const QString reason = launch(index); !reason.isEmpty()) {
-        failed(index, source, reason);
+    if (const QString reason = launch(row); !reason.isEmpty()) {
+        failed(row, source, reason);
     }
 }
 
-QString ConversionRun::launch(int index) {
-    const QString& source = rows_[index].path;
+QString ConversionRun::launch(int row) {
+    const QString& source = rows_[row].path;
     OutputChoice choice;
     QString result;
-    runTrap()(126, [&] {
+    RunTrap()(126, [&] {
         choice = outputChoice_();
-        result = CollapseDoubleSeparators(OutputPathFor(source, rows_[index].root, choice));
+        result = CollapseDoubleSeparators(OutputPathFor(source, rows_[row].root, choice));
     });
     if (result.isEmpty()) {
         return QStringLiteral("no place for the results is chosen");
@@ -203,137 +143,122 @@ QString ConversionRun::launch(int index) {
     }
     // The result's sub-folders below the chosen folder are made as its turn comes.
     if (choice.folderOption) {
-        if (QString problem =
-                folders_.make(CollapseDoubleSeparators(choice.folderText), FolderOfPath(result));
+        if (QString problem = resultFolders_.make(CollapseDoubleSeparators(choice.folderText),
+                                                  FolderOfPath(result));
             !problem.isEmpty()) {
             return problem;
         }
     }
     auto file = std::make_unique<RunningFile>();
-    file->index = index;
+    file->row = row;
     file->source = source;
     if (QString problem = file->result.create(result); !problem.isEmpty()) {
         return problem;
     }
     // The new hidden file shows whether the folder tells "Song.aif" from "song.aif".
-    if (QString refusal = claims_->claim(source, result, FolderIgnoresCase(file->result.path()));
+    if (QString refusal =
+            resultClaims_->claim(source, result, FolderIgnoresCase(file->result.path()));
         !refusal.isEmpty()) {
         file->result.discard();
         return refusal;
     }
     file->converter = std::make_unique<ChildProcess>();
     const int error =
-        file->converter->start(Converter::CommandLine(converter_, source, file->result.path()));
+        file->converter->start(Converter::CommandLine(converterPath_, source, file->result.path()));
     if (error != 0) {
         file->result.discard();
         return QStringLiteral("the converter could not be started (%1)").arg(SystemMessage(error));
     }
     RunningFile* started = file.get();
     connect(started->converter.get(), &ChildProcess::ended, this,
-            [this, started] { fileEnded(started); });
+            [this, started] { onConverterEnded(started); });
     running_.push_back(std::move(file));
+    longWaitPoll_.converterStarted(row);
     return {};
 }
 
-void ConversionRun::fileEnded(RunningFile* file) {
+void ConversionRun::onConverterEnded(RunningFile* file) {
     const auto found = std::find_if(running_.begin(), running_.end(),
                                     [file](const auto& entry) { return entry.get() == file; });
     if (found == running_.end()) {
         return;
     }
-    const bool wasLongest = found == running_.begin();
     std::unique_ptr<RunningFile> ended = std::move(*found);
     running_.erase(found);
+    const int row = ended->row;
     // This runs inside the converter's own signal: it goes once the signal has returned.
     ChildProcess* converter = ended->converter.release();
     converter->deleteLater();
 
-    if (ended->stopped) {
-        // Asked to end, sox closes a short but well-formed result and exits 0: whatever it
-        // says, a file the user stopped is not converted, and it did not fail either. Its
-        // unfinished result goes with it.
-    } else {
-        ended->verdict = JudgeConversion(*converter, converter_, ended->result.path(),
-                                         ended->result.resultPath());
-        settle(std::move(ended));
-    }
-
-    if (wasLongest && noticeShown_) {
-        progress_.setProgressText(shownText_);
-        noticeShown_ = false;
-    }
-    startMore();
-}
-
-void ConversionRun::settle(std::unique_ptr<RunningFile> file) {
-    if (file->verdict.failure.isEmpty()) {
-        finishOnWorker(std::move(file));
-        return;
-    }
-    const QString& result = file->result.resultPath();
-    failed(
-        file->index, file->source,
-        IsFolder(FolderOfPath(result)).value_or(false) ? file->verdict.failure : kOutputFolderGone);
-}
-
-void ConversionRun::finishOnWorker(std::unique_ptr<RunningFile> file) {
-    RunningFile* finishing = file.get();
-    connect(&finishing->finishing, &QFutureWatcher<void>::finished, this,
-            [this, finishing] { finished(finishing); });
-    finishing_.push_back(std::move(file));
-    // The worker alone touches the file's result until it is done.
-    finishing->finishing.setFuture(QtConcurrent::run(&finishers_, [finishing] {
-        finishing->finished = FinishResult(finishing->result, finishing->source);
-    }));
-}
-
-void ConversionRun::finished(RunningFile* file) {
-    const auto found = std::find_if(finishing_.begin(), finishing_.end(),
-                                    [file](const auto& entry) { return entry.get() == file; });
-    if (found == finishing_.end()) {
-        return;
-    }
-    const std::unique_ptr<RunningFile> done = std::move(*found);
-    finishing_.erase(found);
-    if (!done->finished.failure.isEmpty()) {
-        failed(done->index, done->source, done->finished.failure);
-    } else {
-        ++converted_;
-        report_.addWarnings(done->index, done->source,
-                            done->verdict.warnings + done->finished.warnings);
-        tellDone(done->index, done->result.resultPath());
-    }
-    startMore();
-}
-
-void ConversionRun::failed(int index, const QString& source, const QString& reason) {
-    report_.addFailure(index, source, reason);
-    tellDone(index, QString());
-}
-
-void ConversionRun::tellDone(int index, const QString& result) {
-    progress_.fileDone(index + 1, static_cast<int>(rows_.size()), rows_[index].path, result);
-}
-
-void ConversionRun::poll() {
-    if (running_.empty()) {
-        return;
-    }
-    for (const auto& file : running_) {
-        ++file->polls;
-    }
-    // The notice counts for the file that has been running longest.
-    const LongWaitNotice notice(shownText_, shownValue_, kPartCount);
-    const int polls = running_.front()->polls;
-    if (const std::optional<QString> text = notice.textAt(polls)) {
-        progress_.setProgressText(*text);
-        noticeShown_ = true;
-    }
-    runTrap()(130, [&] {
-        if (const std::optional<int> value = notice.valueAt(polls)) {
-            progress_.setProgressValue(*value);
+    // Asked to end, sox closes a short but well-formed result and exits 0: whatever it says, a
+    // file the user stopped is not converted, and it did not fail either. Its unfinished result
+    // goes with it.
+    if (!ended->stopped) {
+        const ConverterVerdict verdict = JudgeConversion(
+            *converter, converterPath_, ended->result.path(), ended->result.resultPath());
+        if (verdict.failure.isEmpty()) {
+            commitOnWorker(std::move(ended), verdict.warnings);
+        } else {
+            const QString& result = ended->result.resultPath();
+            failed(row, ended->source,
+                   IsFolder(FolderOfPath(result)).value_or(false) ? verdict.failure
+                                                                  : kOutputFolderGone);
         }
-    });
+    }
+    // An unfinished result is removed before the next file starts: on a full disk its space is
+    // what the next one needs.
+    ended.reset();
+    longWaitPoll_.converterEnded(row);
+    startMore();
+}
+
+void ConversionRun::commitOnWorker(std::unique_ptr<RunningFile> file,
+                                   const QStringList& converterWarnings) {
+    auto committing = std::make_unique<CommittingFile>();
+    CommittingFile* entry = committing.get();
+    entry->row = file->row;
+    entry->source = file->source;
+    entry->resultPath = file->result.resultPath();
+    entry->converterWarnings = converterWarnings;
+    entry->commit = std::make_unique<WorkerCommit>(
+        std::move(file->result), file->source,
+        [this, entry](const CommitOutcome& outcome) { onCommitted(entry, outcome); });
+    committing_.push_back(std::move(committing));
+}
+
+void ConversionRun::onCommitted(CommittingFile* file, const CommitOutcome& outcome) {
+    const auto found = std::find_if(committing_.begin(), committing_.end(),
+                                    [file](const auto& entry) { return entry.get() == file; });
+    if (found == committing_.end()) {
+        return;
+    }
+    const std::unique_ptr<CommittingFile> done = std::move(*found);
+    committing_.erase(found);
+    if (!outcome.failure.isEmpty()) {
+        failed(done->row, done->source, outcome.failure);
+    } else {
+        ++convertedCount_;
+        report_.addWarnings(done->row, done->source, done->converterWarnings + outcome.warnings);
+        showFileDone(done->row, done->resultPath);
+    }
+    startMore();
+}
+
+void ConversionRun::failed(int row, const QString& source, const QString& reason) {
+    report_.addFailure(row, source, reason);
+    showFileDone(row, QString());
+}
+
+void ConversionRun::showFileDone(int row, const QString& result) {
+    progress_.fileDone(row + 1, static_cast<int>(rows_.size()), rows_[row].path, result);
+}
+
+std::vector<ChildProcess*> ConversionRun::runningConverters() const {
+    std::vector<ChildProcess*> converters;
+    for (const auto& file : running_) {
+        converters.push_back(file->converter.get());
+    }
+    return converters;
 }
 
 void ConversionRun::stop() {
@@ -341,13 +266,9 @@ void ConversionRun::stop() {
         return;
     }
     phase_ = Phase::Stopping;
-    // A converter that has already ended finished its file whole: it counts as usual. Judging
+    // A converter that has already ended made its file whole: it counts as usual. Judging
     // it may end the run, when it was the last one.
-    std::vector<ChildProcess*> converters;
-    for (const auto& file : running_) {
-        converters.push_back(file->converter.get());
-    }
-    for (ChildProcess* converter : converters) {
+    for (ChildProcess* converter : runningConverters()) {
         converter->checkEnded();
     }
     if (phase_ != Phase::Stopping) {
@@ -355,36 +276,34 @@ void ConversionRun::stop() {
     }
     for (const auto& file : running_) {
         file->stopped = true;
-        file->converter->terminate();
     }
+    converterStop_.stop();
     if (running_.empty()) {
         startMore();
-    } else {
-        graceTimer_.start(kStopGraceMs);
     }
 }
 
-void ConversionRun::finish() {
+void ConversionRun::endRun() {
     const bool stopped = phase_ == Phase::Stopping;
     phase_ = Phase::Done;
-    pollTimer_.stop();
-    graceTimer_.stop();
-    const ErrorTrap trap = runTrap();
+    longWaitPoll_.stop();
+    converterStop_.cancel();
+    const ErrorTrap trap = RunTrap();
     trap(134, [&] { busy_.endBusy(); });
     trap(136, [&] { progress_.setProgressValue(0); });
     trap(138, [&] { progress_.setProgressText(kIdleProgressText); });
-    folders_.removeEmpty();
+    resultFolders_.removeEmpty();
     ResultJournal::close();
     const int total = static_cast<int>(rows_.size());
-    const RunOutcome outcome{report_.boxText(converted_, total, stopped), report_.details(),
+    const RunOutcome outcome{report_.boxText(convertedCount_, total, stopped), report_.details(),
                              report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning};
-    emit runEnded(report_.summary(converted_, total, stopped));
+    emit runEnded(report_.summary(convertedCount_, total, stopped));
     reporter_.ended(outcome, [this, alive = QPointer<ConversionRun>(this)] {
         if (!alive) {
             return;
         }
         phase_ = Phase::Idle;
-        claims_.reset();
+        resultClaims_.reset();
         rows_.clear();
         emit convertingChanged(false);
     });
@@ -394,33 +313,42 @@ void ConversionRun::abandon() {
     if (phase_ != Phase::Converting && phase_ != Phase::Stopping) {
         return;
     }
-    stopConverters();
+    abandonFiles();
     phase_ = Phase::Idle;
     busy_.endBusy();
     emit convertingChanged(false);
 }
 
-void ConversionRun::stopConverters() {
-    pollTimer_.stop();
-    graceTimer_.stop();
-    for (const auto& file : running_) {
-        file->converter->disconnect(this);
-        file->converter->terminate();
+void ConversionRun::abandonFiles() {
+    // One deadline for everything: a close waits no longer than a Stop gives its converters.
+    const QDeadlineTimer deadline(ConverterStop::kGraceMs);
+    longWaitPoll_.stop();
+    converterStop_.cancel();
+    if (running_.empty() && committing_.empty()) {
+        return;  // the run's end, or an abandon before, has tidied up
     }
-    QElapsedTimer grace;
-    grace.start();
+    const std::vector<ChildProcess*> converters = runningConverters();
+    for (ChildProcess* converter : converters) {
+        converter->disconnect(this);
+    }
+    ConverterStop::endBy(converters, deadline);
     for (const auto& file : running_) {
-        if (!file->converter->waitForEnded(
-                static_cast<int>(std::max<qint64>(0, kStopGraceMs - grace.elapsed())))) {
-            file->converter->kill();
-            file->converter->waitForEnded(kStopGraceMs);
-        }
         file->result.discard();
     }
     running_.clear();
-    // A result being finished takes its place or goes within moments; none is left half done.
-    finishers_.waitForDone();
-    finishing_.clear();
-    folders_.removeEmpty();
-    ResultJournal::close();
+    // A commit done by the deadline has its result in place, or removed; one that is not is
+    // given up.
+    bool renameUnderWay = false;
+    for (const auto& file : committing_) {
+        if (!file->commit->waitUntil(deadline) && !file->commit->abandon()) {
+            renameUnderWay = true;
+        }
+    }
+    committing_.clear();
+    resultFolders_.removeEmpty();
+    // A result whose rename was under way at the deadline takes its place whole, but should the
+    // program end first, its hidden file would stay: the journal stays for the next start.
+    if (!renameUnderWay) {
+        ResultJournal::close();
+    }
 }

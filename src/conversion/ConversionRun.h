@@ -2,27 +2,33 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
-#include <QTimer>
 #include <functional>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "common/FileRow.h"
+#include "conversion/ConverterStop.h"
+#include "conversion/LongWaitPoll.h"
 #include "conversion/OutputPath.h"
 #include "conversion/ResultFolders.h"
 #include "conversion/RunReport.h"
 
 class BusyState;
+class ChildProcess;
 class ProgressDisplay;
 class ResultClaims;
 class RunReporter;
+struct CommitOutcome;
 
 // "Start Converting": every row the list held when the run started becomes "<name>.aif" by one
 // run of the converter, beside its source or in the chosen folder (in the row's sub-folders
 // there, when they are kept), several at once. The run is
 // driven by events (each converter's end, a poll timer), so the window never waits on it. A
 // result takes its final name only once it is whole, so a failure never costs an earlier file.
+// The run coordinates its parts: the checks before it starts (StartRefusals), the long-wait poll
+// (LongWaitPoll), the commit of each converted file on a worker (WorkerCommit) and the end of
+// stopped converters (ConverterStop).
 class ConversionRun final : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +36,7 @@ public:
     // report go to the reporter.
     ConversionRun(BusyState& busy, ProgressDisplay& progress, RunReporter& reporter,
                   std::function<OutputChoice()> outputChoice, QObject* parent = nullptr);
-    // Ends the converters still running and removes their unfinished results.
+    // Goes as abandon() stops a run: within ConverterStop::kGraceMs in all.
     ~ConversionRun() override;
 
     // The button: starts a run of the rows, or stops the one under way.
@@ -42,8 +48,11 @@ public:
     // Starts no further file, stops the running converters and ends with the usual report,
     // which says how many files were converted.
     void stop();
-    // Stops at once, for a program that is about to end: the converters are ended and their
-    // unfinished results removed before this returns. No report.
+    // Stops at once, for a program that is about to end, and returns within
+    // ConverterStop::kGraceMs (2 s) in all, however its converters and commits behave. The
+    // converters are asked to end and killed at that deadline; commits not done by then are
+    // given up (WorkerCommit::abandon). Every unfinished result is removed, and the earlier files
+    // of their names stay as they were. No report.
     void abandon();
 
     // True from a click on "Start Converting" until the run's closing report has been seen.
@@ -55,9 +64,7 @@ public:
 
     // The time between two polls of the long-wait notice: 100 ms; tests shorten it. Taken up
     // by the next run.
-    void setPollInterval(int milliseconds);
-    // How long stopped converters get to end before they are killed.
-    static constexpr int kStopGraceMs = 2000;
+    void setPollInterval(int milliseconds) { longWaitPoll_.setInterval(milliseconds); }
 
 signals:
     // A run was accepted, or its closing report has been seen.
@@ -71,25 +78,28 @@ signals:
 private:
     enum class Phase { Idle, Checking, Converting, Stopping, Done };
     struct RunningFile;
+    struct CommittingFile;
 
-    bool refused(const QList<FileRow>& rows);
     void startMore();
     // Shows the file's progress and starts its converter, or lists why it cannot start.
-    void startFile(int index);
+    void startFile(int row);
     // Works out the file's result and starts its converter: the empty text, or why not.
-    QString launch(int index);
-    void fileEnded(RunningFile* file);
-    // Judges a converter that ended by itself; a file it converted goes on to be finished.
-    void settle(std::unique_ptr<RunningFile> file);
-    // Its result checked, tagged and in its place, away from the window.
-    void finishOnWorker(std::unique_ptr<RunningFile> file);
-    void finished(RunningFile* file);
-    // The file at index does not count as converted, for the reason given.
-    void failed(int index, const QString& source, const QString& reason);
-    void tellDone(int index, const QString& result);
-    void poll();
-    void finish();
-    void stopConverters();
+    QString launch(int row);
+    // A converter that ended by itself is judged: the file it converted goes on to be
+    // committed, one it failed is done with. One the user stopped is neither.
+    void onConverterEnded(RunningFile* file);
+    // Its result checked, tagged and in its place (ResultCommit), away from the window.
+    void commitOnWorker(std::unique_ptr<RunningFile> file, const QStringList& converterWarnings);
+    void onCommitted(CommittingFile* file, const CommitOutcome& outcome);
+    // The file at row does not count as converted, for the reason given.
+    void failed(int row, const QString& source, const QString& reason);
+    // Tells the progress display that the file at row is done with: result is the AIFF made,
+    // empty when it was not converted.
+    void showFileDone(int row, const QString& result);
+    void endRun();
+    // Ends every converter and commit by one deadline, for abandon() and the destructor.
+    void abandonFiles();
+    std::vector<ChildProcess*> runningConverters() const;
 
     BusyState& busy_;
     ProgressDisplay& progress_;
@@ -97,22 +107,17 @@ private:
     std::function<OutputChoice()> outputChoice_;
 
     Phase phase_ = Phase::Idle;
-    QString converter_;
-    QList<FileRow> rows_;    // the rows as they were at the start
-    ResultFolders folders_;  // the sub-folders this run made
-    int parallel_ = 1;
+    QString converterPath_;
+    QList<FileRow> rows_;          // the rows as they were at the start
+    ResultFolders resultFolders_;  // the sub-folders this run made
+    int parallelConversions_ = 1;
     int parallelWanted_ = 0;
-    int next_ = 0;
-    int converted_ = 0;
-    std::unique_ptr<ResultClaims> claims_;
+    int nextRow_ = 0;  // the row whose file starts next
+    int convertedCount_ = 0;
+    std::unique_ptr<ResultClaims> resultClaims_;
     RunReport report_;
-    std::list<std::unique_ptr<RunningFile>> running_;    // in the order they started
-    std::list<std::unique_ptr<RunningFile>> finishing_;  // converted, being finished
-    QString shownText_;                                  // the text of the file started last
-    int shownValue_ = 0;
-    bool noticeShown_ = false;
-    QTimer pollTimer_;
-    int pollMilliseconds_ = 100;
-    QTimer graceTimer_;
-    QThreadPool finishers_;
+    std::list<std::unique_ptr<RunningFile>> running_;        // in the order they started
+    std::list<std::unique_ptr<CommittingFile>> committing_;  // converted, being committed
+    LongWaitPoll longWaitPoll_{progress_};
+    ConverterStop converterStop_{[this] { return runningConverters(); }};
 };

@@ -6,7 +6,7 @@
 
 // What a run has to say at its end: the files that did not convert, and those that converted
 // with a complaint (clipping, a truncated source, tags that could not be carried over), each
-// with its reasons, in the list's order (their row numbers), whichever finished first. The box
+// with its reasons, in the list's order (their row numbers), whichever ended first. The box
 // shows the counts and the first entries, so that it fits any screen; its details list them all.
 class RunReport {
 public:

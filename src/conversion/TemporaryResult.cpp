@@ -89,7 +89,7 @@ QString TemporaryResult::create(const QString& resultPath) {
     return {};
 }
 
-QString TemporaryResult::commit() {
+QString TemporaryResult::commit(const std::function<bool()>& mayRename) {
     // Without the flush a power cut could let the new name reach the disk before the data,
     // and cost both the earlier file and this one. A result that replaces nothing can be made
     // again, so it needs none.
@@ -99,6 +99,9 @@ QString TemporaryResult::commit() {
         discard();
         return QStringLiteral("the result could not be written to the disk: %1")
             .arg(SystemMessage(flushError));
+    }
+    if (!mayRename()) {
+        return QStringLiteral("the result was not renamed into place");
     }
     // The earlier file's data is freed by the rename, here on the worker, not in the window.
     if (const int error = ReplaceFile(path_, resultPath_); error != 0) {

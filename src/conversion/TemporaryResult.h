@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // A result while it is written: a hidden file with a unique name in the result's own folder
 // (".take.part-x3Fq9a.aif" for "take.aif"), which takes the result's place only once it is
@@ -26,10 +27,13 @@ public:
     // disk before the new name does, and the folder's new entry right after, so a power cut
     // leaves one of the two whole; the earlier file's data is freed in the background. Returns
     // the empty text, or why that failed; the temporary file is then removed. It may take long
-    // on a large file, so it belongs on a worker thread.
-    QString commit();
+    // on a large file, so it belongs on a worker thread. mayRename is asked last, right before
+    // the rename: when it says no, nothing is renamed and the temporary file stays as it is.
+    QString commit(const std::function<bool()>& mayRename);
     // Removes the temporary file, if any, at once: the space it took is free for the next file.
     void discard();
+    // Forgets the temporary file without removing it: whoever took it over removes it.
+    void forget() { path_.clear(); }
 
 private:
     QString resultPath_;

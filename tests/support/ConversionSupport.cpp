@@ -94,15 +94,19 @@ void verifySameSound(const QString& aif, const QString& source) {
     QCOMPARE(samples(aif), samples(source));
 }
 
-QStringList logLines(const QString& log) {
-    QFile file(log);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+void startHelper(QProcess& helper, const QStringList& arguments, const QString& configFolder,
+                 const QString& asUser) {
+    startProgram(helper, QStringLiteral(TONVALE_CONVERSION_HELPER), arguments, configFolder,
+                 asUser);
 }
 
-// The conversion helper program (a window of its own) with these arguments; its standard
-// output, or a failure of the test.
+QString helperOutput(QProcess& helper) {
+    return programOutput(helper);
+}
+
 QString runHelper(const QStringList& arguments, const QString& configFolder,
                   const QString& asUser) {
-    return runProgram(QStringLiteral(TONVALE_CONVERSION_HELPER), arguments, configFolder, asUser);
+    QProcess helper;
+    startHelper(helper, arguments, configFolder, asUser);
+    return helperOutput(helper);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Form1;
+class QProcess;
 class ScriptedDialogs;
 
 // Shared by the conversion tests: choosing where results go, starting a run and waiting for its
@@ -31,9 +32,12 @@ QString notConverted(const QStringList& lines, qsizetype total);
 QString makeAiff(const QString& folder, const QString& name);
 // The AIFF has the source's rate, channels and sample frames, and the same samples.
 void verifySameSound(const QString& aif, const QString& source);
-// The lines of a log a stand-in converter wrote.
-QStringList logLines(const QString& log);
-// The conversion helper program (a window of its own) with these arguments, as another user
-// when given; its standard output, or "(helper failed)".
+// Starts the conversion helper program (a window of its own) with these arguments, as another
+// user when given.
+void startHelper(QProcess& helper, const QStringList& arguments, const QString& configFolder,
+                 const QString& asUser = QString());
+// Waits for the helper's end: its standard output, or "(helper failed)".
+QString helperOutput(QProcess& helper);
+// The helper started and waited for.
 QString runHelper(const QStringList& arguments, const QString& configFolder,
                   const QString& asUser = QString());

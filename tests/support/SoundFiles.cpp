@@ -83,3 +83,11 @@ StandInConverter::~StandInConverter() {
 QString StandInConverter::path() const {
     return bin_.filePath(QStringLiteral("sox"));
 }
+
+QStringList logLines(const QString& log) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};  // nothing logged yet
+    }
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}

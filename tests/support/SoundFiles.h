@@ -42,3 +42,6 @@ private:
     QTemporaryDir bin_;
     QByteArray previousPath_;
 };
+
+// The lines of a log a stand-in converter wrote.
+QStringList logLines(const QString& log);

@@ -31,31 +31,40 @@ int runShell(const QString& command, QString* out) {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-QString runProgram(const QString& program, const QStringList& arguments,
-                   const QString& configFolder, const QString& asUser) {
-    QProcess helper;
+void startProgram(QProcess& process, const QString& program, const QStringList& arguments,
+                  const QString& configFolder, const QString& asUser) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
     environment.insert(QStringLiteral("HOME"), configFolder);
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    helper.setProcessEnvironment(environment);
+    process.setProcessEnvironment(environment);
     if (asUser.isEmpty()) {
-        helper.start(program, arguments);
+        process.start(program, arguments);
     } else {
         QString group;
         runShell(QStringLiteral("id -g ") + asUser, &group);
-        helper.start(QStringLiteral("setpriv"),
-                     QStringList{QStringLiteral("--reuid=") + asUser,
-                                 QStringLiteral("--regid=") + group.trimmed(),
-                                 QStringLiteral("--init-groups"), program} +
-                         arguments);
+        process.start(QStringLiteral("setpriv"),
+                      QStringList{QStringLiteral("--reuid=") + asUser,
+                                  QStringLiteral("--regid=") + group.trimmed(),
+                                  QStringLiteral("--init-groups"), program} +
+                          arguments);
     }
-    if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit ||
-        helper.exitCode() != 0) {
-        qWarning() << "helper failed:" << helper.readAllStandardError();
+}
+
+QString programOutput(QProcess& process) {
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning() << "helper failed:" << process.readAllStandardError();
         return QStringLiteral("(helper failed)");
     }
-    return QString::fromLocal8Bit(helper.readAllStandardOutput());
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString runProgram(const QString& program, const QStringList& arguments,
+                   const QString& configFolder, const QString& asUser) {
+    QProcess process;
+    startProgram(process, program, arguments, configFolder, asUser);
+    return programOutput(process);
 }
 
 QString unprivilegedUser() {

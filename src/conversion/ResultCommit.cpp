@@ -1,4 +1,4 @@
-#include "conversion/ResultFinishing.h"
+#include "conversion/ResultCommit.h"
 
 #include "conversion/AiffCheck.h"
 #include "conversion/ConverterVerdict.h"
@@ -33,21 +33,43 @@ QString resultProblem(const TemporaryResult& result, const QString& source) {
 
 }  // namespace
 
-FinishedResult FinishResult(TemporaryResult& result, const QString& source) {
-    FinishedResult finished;
-    finished.failure = resultProblem(result, source);
-    if (finished.failure.isEmpty()) {
+bool CommitClaim::abandon() {
+    Stage stage = Stage::Working;
+    return stage_.compare_exchange_strong(stage, Stage::Abandoned) || stage == Stage::Abandoned;
+}
+
+bool CommitClaim::claimRename() {
+    Stage stage = Stage::Working;
+    return stage_.compare_exchange_strong(stage, Stage::Renaming);
+}
+
+CommitOutcome CommitResult(TemporaryResult& result, const QString& source, CommitClaim& claim) {
+    CommitOutcome outcome;
+    // Checked before each step: the run that abandoned the commit removes the hidden file.
+    const auto abandoned = [&] {
+        if (!claim.isAbandoned()) {
+            return false;
+        }
+        result.forget();
+        outcome.failure = QStringLiteral("the run ended before the result took its place");
+        return true;
+    };
+    if (abandoned()) {
+        return outcome;
+    }
+    outcome.failure = resultProblem(result, source);
+    if (outcome.failure.isEmpty() && !abandoned()) {
         if (const QString problem = CarryTags(source, result.path()); !problem.isEmpty()) {
-            finished.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
+            outcome.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
         } else if (const AiffCheck tagged = CheckAiff(result.path()); !tagged.problem.isEmpty()) {
-            finished.failure = tagged.problem;
+            outcome.failure = tagged.problem;
         }
     }
-    if (finished.failure.isEmpty()) {
-        finished.failure = result.commit();
+    if (outcome.failure.isEmpty() && !abandoned()) {
+        outcome.failure = result.commit([&claim] { return claim.claimRename(); });
     }
-    if (!finished.failure.isEmpty()) {
+    if (!outcome.failure.isEmpty() && !abandoned()) {
         result.discard();
     }
-    return finished;
+    return outcome;
 }

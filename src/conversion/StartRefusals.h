@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "common/FileRow.h"
+#include "conversion/OutputPath.h"
+
+class RunReporter;
+
+// What the checks before a run found.
+struct StartCheck {
+    bool refused = false;
+    bool folderMissing = false;  // refused because the chosen folder does not exist
+    QString converter;           // the converter's path, when not refused
+};
+
+// The checks before a run starts, in this order: rows to convert, a place for the results, the
+// chosen folder, the converter. Each refusal goes to the reporter, before anything has changed.
+StartCheck CheckStart(const QList<FileRow>& rows, const std::function<OutputChoice()>& outputChoice,
+                      RunReporter& reporter);
