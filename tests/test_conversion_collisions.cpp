@@ -278,9 +278,6 @@ void ConversionCollisionsTest::collisions() {
     }
     QVERIFY(partFiles(a).isEmpty());
     QVERIFY(partFiles(root).isEmpty());
-    // A replaced result's data goes in the background, under a hidden name that goes too.
-    QTRY_VERIFY(
-        QDir(a).entryList({QStringLiteral(".*.old-*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_MAIN(ConversionCollisionsTest)

@@ -102,7 +102,8 @@ void addId3Tags(const QString& wav) {
     }
     QByteArray bytes = fileBytes(wav);
     const qsizetype chunk = bytes.indexOf("ID3 ", 12);
-    QVERIFY_THROWS_NO_EXCEPTION(bytes.replace(chunk, 4, "id3 "));
+    QVERIFY(chunk > 0);
+    bytes.replace(chunk, 4, "id3 ");
     writeBytes(wav, bytes);
 }
 
