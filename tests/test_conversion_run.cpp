@@ -18,6 +18,7 @@
 #include "core/AppError.h"
 #include "paths/FolderListing.h"
 #include "settings/Settings.h"
+#include "support/ConversionSupport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SoundFiles.h"
 #include "support/TestEnvironment.h"
@@ -80,24 +81,7 @@ struct RunFixture {
         run.start(list.rows());
         QTRY_VERIFY_WITH_TIMEOUT(!run.IsConverting(), 60000);
     }
-    QStringList boxes() const {
-        QStringList texts;
-        for (const ScriptedDialogs::Box& box : dialogs->messages()) {
-            texts << box.text;
-        }
-        return texts;
-    }
 };
-
-// A valid AIFF for the stand-ins to hand over as their result.
-QString makeTemplate(const QString& folder) {
-    const QString path = folder + QStringLiteral("/template.aif");
-    return SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
-                            path, QStringLiteral("synth"), QStringLiteral("0.05"),
-                            QStringLiteral("sine"), QStringLiteral("440")})
-               ? path
-               : QString();
-}
 
 // Source files that need not be sound: the stand-ins do not read them.
 QStringList makeSources(const QString& folder, const QStringList& names) {
@@ -186,7 +170,7 @@ void ConversionRunTest::severalAtOnceInListOrder_data() {
 void ConversionRunTest::severalAtOnceInListOrder() {
     QFETCH(int, parallel);
     QTemporaryDir dir;
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = makeAiff(dir.path(), QStringLiteral("template.aif"));
     QVERIFY(!templateFile.isEmpty());
     const QString log = dir.filePath(QStringLiteral("log"));
     StandInConverter converter(QStringLiteral("#!/bin/sh\n"
@@ -215,10 +199,11 @@ void ConversionRunTest::severalAtOnceInListOrder() {
         }
     }
     QCOMPARE(started, names);
-    QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done. 8 of 9 files converted, 1 failed\r\n\r\n"
-                                                   "1 file was not converted:\r\n") +
-                                    dir.filePath(QStringLiteral("bad.wav")) +
-                                    QStringLiteral(": the converter ended with code 2")});
+    QCOMPARE(messageTexts(*f.dialogs),
+             QStringList{QStringLiteral("Done. 8 of 9 files converted, 1 failed\r\n\r\n"
+                                        "1 file was not converted:\r\n") +
+                         dir.filePath(QStringLiteral("bad.wav")) +
+                         QStringLiteral(": the converter ended with code 2")});
     for (const QString& name : names) {
         const QString result = dir.filePath(name.chopped(4) + QStringLiteral(".aif"));
         QCOMPARE(IsExistingFile(result), !name.startsWith(QLatin1String("bad")));
@@ -239,7 +224,7 @@ void ConversionRunTest::progressPerFile() {
     QFETCH(int, rows);
     QFETCH(QList<int>, values);
     QTemporaryDir dir;
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = makeAiff(dir.path(), QStringLiteral("template.aif"));
     StandInConverter converter(
         QStringLiteral("#!/bin/sh\ncp '%1' \"$5\"\n").arg(templateFile).toUtf8());
     RunFixture f(1);
@@ -254,7 +239,7 @@ void ConversionRunTest::progressPerFile() {
     f.startAndWait();
     expected << QStringLiteral("value 0") << QStringLiteral("text Progress Bar");
     QCOMPARE(f.display.told, expected);
-    QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(messageTexts(*f.dialogs), QStringList{QStringLiteral("Done.")});
 }
 
 // A change of folder or option during the run applies to the files still to come.
@@ -262,7 +247,7 @@ void ConversionRunTest::outputChoiceIsReadForEachFile() {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("first"));
     QDir(dir.path()).mkpath(QStringLiteral("second"));
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = makeAiff(dir.path(), QStringLiteral("template.aif"));
     StandInConverter converter(
         QStringLiteral("#!/bin/sh\ncp '%1' \"$5\"\n").arg(templateFile).toUtf8());
     RunFixture f(1);
@@ -325,7 +310,7 @@ void ConversionRunTest::noticeArithmetic() {
 // per poll, and the file's own text back once it has ended.
 void ConversionRunTest::noticeOfALongFile() {
     QTemporaryDir dir;
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = makeAiff(dir.path(), QStringLiteral("template.aif"));
     const QString stop = dir.filePath(QStringLiteral("stop"));
     StandInConverter converter(
         QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.005; done\ncp '%2' \"$5\"\n")
@@ -357,7 +342,7 @@ void ConversionRunTest::noticeOfALongFile() {
 // last, as the bar does. q.wav is quick, so b.wav starts well after a.wav.
 void ConversionRunTest::noticeCountsTheLongestRunningFile() {
     QTemporaryDir dir;
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = makeAiff(dir.path(), QStringLiteral("template.aif"));
     StandInConverter converter(
         QStringLiteral("#!/bin/sh\n"
                        "case $(basename \"$2\") in\n"
@@ -392,7 +377,7 @@ void ConversionRunTest::noticeCountsTheLongestRunningFile() {
         texts.indexOf(QRegularExpression(QRegularExpression::escape(bNotice) + "\\d+")));
     QVERIFY2(aEnded > 0, qPrintable(texts.join(QLatin1Char('\n'))));
     QVERIFY(texts.indexOf(bNotice + QLatin1Char('0'), aEnded) > aEnded);
-    QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(messageTexts(*f.dialogs), QStringList{QStringLiteral("Done.")});
 }
 
 QTEST_MAIN(ConversionRunTest)
