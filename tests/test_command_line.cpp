@@ -403,9 +403,7 @@ void CommandLineTest::noDisplayNeededAndNoSettingWritten() {
     QVERIFY2(ran.status == 0, qPrintable(ran.err));
     QCOMPARE(ran.out, QStringList{aifOf(source)});
     verifySameSound(aifOf(source), source);
-    QFile file(store);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), stored);
+    QCOMPARE(FileBytes(store), stored);
     QCOMPARE(
         QDir(run.configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList{QStringLiteral("Quorvane.ini")});

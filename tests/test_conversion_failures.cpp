@@ -178,9 +178,7 @@ void ConversionFailuresTest::resultChecks() {
     // The converter's message names the result by its own name, not the hidden one it wrote.
     reason = reason.arg(dir.filePath(QStringLiteral("x.aif")));
     QCOMPARE(said, reason);
-    QFile kept(earlier);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("an earlier result"));
+    QCOMPARE(FileBytes(earlier), QByteArray("an earlier result"));
     QVERIFY(partFiles(dir.path()).isEmpty());
     QCOMPARE(f.dialogs().messages().first().icon, MsgIcon::Warning);
 }

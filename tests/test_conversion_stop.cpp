@@ -34,6 +34,7 @@
 #include "support/ConversionSupport.h"
 #include "support/FormFixture.h"
 #include "support/ListMouse.h"
+#include "support/ProcessStat.h"
 #include "support/SoundFiles.h"
 
 using namespace SoundFiles;
@@ -255,20 +256,6 @@ void ConversionStopTest::closingDuringARunStopsTheConverters() {
     QVERIFY(!PathExists(aifOf(b)));
 }
 
-namespace {
-
-// The state letter of a process ("R", "S", "Z" once it has ended and waits to be reaped).
-QByteArray processState(const QString& pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1);
-}
-
-}  // namespace
-
 // A converter that ended before the click on "Stop Converting", but whose end the window had
 // not yet heard of, finished its file whole: it counts as converted, and its result stays.
 void ConversionStopTest::stopCountsAConverterThatHadEnded() {
@@ -291,7 +278,7 @@ void ConversionStopTest::stopCountsAConverterThatHadEnded() {
     siginfo_t ending{};
     QCOMPARE(::waitid(P_ALL, 0, &ending, WEXITED | WNOWAIT), 0);
     QCOMPARE(QString::number(ending.si_pid), logLines(pids).value(0));
-    QCOMPARE(processState(logLines(pids).value(0)), QByteArray("Z"));
+    QCOMPARE(ReadProcessStat(logLines(pids).value(0)).state(), QByteArray("Z"));
     QStyleHints* hints = QGuiApplication::styleHints();
     const int doubleClick = hints->mouseDoubleClickInterval();
     hints->setMouseDoubleClickInterval(0);

@@ -329,9 +329,7 @@ void ConversionSubFoldersTest::folderThatCannotBeMade() {
     }
     QVERIFY2(details.contains(top + QStringLiteral("/Music/Broken/bad.wav: ")),
              qPrintable(details));
-    QFile kept(inThePlace);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("mine"));
+    QCOMPARE(FileBytes(inThePlace), QByteArray("mine"));
     QVERIFY(!PathExists(top + QStringLiteral("/out/Broken")));
     QCOMPARE(AifFilesBelow(top + QStringLiteral("/out")),
              (QStringList{"Album 2/01 Intro.aif", "Album 2/Disc 2/01 Intro.aif", "Intro.aif",

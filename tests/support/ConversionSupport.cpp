@@ -66,6 +66,11 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString notConverted(const QStringList& lines, qsizetype total) {
     return QStringLiteral("Done. %1 of %2 files converted, %3 failed\r\n\r\n")
                .arg(total - lines.size())
@@ -96,9 +101,7 @@ void verifySameSound(const QString& aif, const QString& source) {
 }
 
 QStringList logLines(const QString& log) {
-    QFile file(log);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(FileBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // The conversion helper program (a window of its own) with these arguments; its standard
