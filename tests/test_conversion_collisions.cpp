@@ -1,37 +1,8 @@
 // No result lands on a file in the list or on another result of the same run, however the
 // two are reached: links, other folders, names that differ only in case.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <csignal>
-#include <optional>
 
-#include "app/OutputDestination.h"
-#include "app/TextProgressBar.h"
-#include "common/FileList.h"
-#include "common/MousePointer.h"
-#include "conversion/ConversionRun.h"
-#include "conversion/Converter.h"
-#include "conversion/OutputPath.h"
-#include "paths/FolderListing.h"
-#include "paths/PathHelpers.h"
-#include "settings/Settings.h"
-#include "support/ConversionSupport.h"
-#include "support/FormFixture.h"
-#include "support/ListMouse.h"
-#include "support/SoundFiles.h"
+#include "support/ConversionTestIncludes.h"
 
 using namespace SoundFiles;
 

@@ -1,36 +1,6 @@
 // Files that do not convert: every bad row is listed with its reason, the others convert, and
 // no failure costs a source or an earlier result.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <csignal>
-#include <optional>
-
-#include "app/OutputDestination.h"
-#include "app/TextProgressBar.h"
-#include "common/FileList.h"
-#include "common/MousePointer.h"
-#include "conversion/ConversionRun.h"
-#include "conversion/Converter.h"
-#include "conversion/OutputPath.h"
-#include "paths/FolderListing.h"
-#include "paths/PathHelpers.h"
-#include "settings/Settings.h"
-#include "support/ConversionSupport.h"
-#include "support/FormFixture.h"
-#include "support/ListMouse.h"
-#include "support/SoundFiles.h"
+#include "support/ConversionTestIncludes.h"
 
 using namespace SoundFiles;
 
