@@ -274,32 +274,46 @@ void ConversionFidelityTest::clippingIsSaidFirst() {
 // file fails with the count of its frames, and the earlier result of its name stays as it was.
 void ConversionFidelityTest::aConverterEndedFromOutsideCostsNothing() {
     QTemporaryDir dir;
+    // A minute of sound (46 MB): SoX gets through it in a tenth of a second or so.
     const QString source = dir.filePath(QStringLiteral("long.wav"));
-    QVERIFY(sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("96000"),
-                 QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
-                 QStringLiteral("32"), source, QStringLiteral("synth"), QStringLiteral("300"),
-                 QStringLiteral("whitenoise")}));
+    QVERIFY(
+        sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("96000"),
+             QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("32"),
+             source, QStringLiteral("synth"), QStringLiteral("60"), QStringLiteral("whitenoise")}));
     const QString earlier =
         writeFile(dir.filePath(QStringLiteral("long.aif")), "an earlier result");
     FormFixture f;
     ui(f).Option2->setChecked(true);
     f->fileList().AppendFileRow(source);
     QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
-    // Once SoX has written part of the result, it is ended from outside.
+    // Once SoX has written part of the result, it is ended from outside. Its id is taken while
+    // it starts up; then what it writes is watched without a pause, so that the kill comes
+    // while most of the source is still before it.
+    pid_t converter = 0;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            const QStringList parts = partFiles(dir.path());
-            return !parts.isEmpty() && QFileInfo(dir.filePath(parts.first())).size() > (1 << 20);
+            const QList<pid_t> running = runningConverters();
+            converter = running.size() == 1 ? running.first() : 0;
+            return converter != 0;
         },
         60000));
-    const QList<pid_t> converters = runningConverters();
-    QCOMPARE(converters.size(), 1);
-    QCOMPARE(::kill(converters.first(), SIGTERM), 0);
+    const auto written = [&] {
+        const QStringList parts = partFiles(dir.path());
+        return parts.size() == 1 ? QFileInfo(dir.filePath(parts.first())).size() : 0;
+    };
+    const auto atWork = [&] {
+        const ProcessStat stat = ReadProcessStat(QString::number(converter));
+        return stat.exists() && stat.state() != "Z";
+    };
+    while (written() <= (1 << 20) && atWork()) {
+    }
+    QVERIFY2(atWork(), "SoX was through the whole source before it could be ended");
+    QCOMPARE(::kill(converter, SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 60000);
     const QString box = onlyBox(f.dialogs());
     const QRegularExpression failed(
         QStringLiteral("^Done\\. 0 of 1 files converted, 1 failed\r\n\r\n1 file was not "
-                       "converted:\r\n%1: the result holds [\\d,]+ of the source's 28,800,000 "
+                       "converted:\r\n%1: the result holds [\\d,]+ of the source's 5,760,000 "
                        "sample frames$")
             .arg(QRegularExpression::escape(source)));
     QVERIFY2(failed.match(box).hasMatch(), qPrintable(box));
