@@ -101,6 +101,15 @@ QString sameName(const QString& row, const QString& first) {
            QStringLiteral(": another file of this batch has the same result name: %1/") + first;
 }
 
+// The layout on a disk that ignores case: of two sources whose results differ only in case, the
+// second is refused and only the first converts.
+CollisionCase ignoringCase(CollisionCase c, const QString& second, const QString& first) {
+    c.ignoresCase = true;
+    c.refused = {sameName(second, first)};
+    c.results.removeIf([&](const QString& result) { return result.endsWith(u'=' + second); });
+    return c;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(CollisionCase)
@@ -161,12 +170,7 @@ void ConversionCollisionsTest::collisions_data() {
     });
     QTest::newRow("names that differ in case, from two folders") << otherCase;
     QTest::newRow("names that differ in case, on a disk that ignores case")
-        << layout([&](CollisionCase& c) {
-               c = otherCase;
-               c.ignoresCase = true;
-               c.refused = {sameName("b/SONG.wav", "a/song.wav")};
-               c.results.removeAll("SONG.aif=b/SONG.wav");
-           });
+        << ignoringCase(otherCase, "b/SONG.wav", "a/song.wav");
     QTest::newRow("song.wav beside SONG.aif, both listed, on a disk that ignores case")
         << layout([](CollisionCase& c) {
                c.ignoresCase = true;
@@ -188,12 +192,7 @@ void ConversionCollisionsTest::collisions_data() {
     });
     QTest::newRow("kept sub-folders that differ in case") << subFolders;
     QTest::newRow("kept sub-folders that differ in case, on a disk that ignores case")
-        << layout([&](CollisionCase& c) {
-               c = subFolders;
-               c.ignoresCase = true;
-               c.refused = {sameName("y/ALBUM/song.wav", "x/Album/song.wav")};
-               c.results.removeAll("out/ALBUM/song.aif=y/ALBUM/song.wav");
-           });
+        << ignoringCase(subFolders, "y/ALBUM/song.wav", "x/Album/song.wav");
 }
 
 // No result lands on a file the user listed, however it is reached, or on another result of
