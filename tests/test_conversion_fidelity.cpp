@@ -11,6 +11,7 @@
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -305,9 +306,10 @@ void ConversionFidelityTest::aConverterEndedFromOutsideCostsNothing() {
         const ProcessStat stat = ReadProcessStat(QString::number(converter));
         return stat.exists() && stat.state() != "Z";
     };
-    while (written() <= (1 << 20) && atWork()) {
+    const QDeadlineTimer patience(60000);
+    while (written() <= (1 << 20) && atWork() && !patience.hasExpired()) {
     }
-    QVERIFY2(atWork(), "SoX was through the whole source before it could be ended");
+    QVERIFY2(atWork() && written() > (1 << 20), "SoX was not caught at work on the source");
     QCOMPARE(::kill(converter, SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 60000);
     const QString box = onlyBox(f.dialogs());
