@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QUrl>
 #include <QWindow>
-#include <QtTest>
 
 #include "common/FileList.h"
 #include "common/RowSelection.h"

@@ -1,9 +1,9 @@
 #include <sys/stat.h>
 
 #include <QMimeData>
+#include <QTest>
 #include <QTreeView>
 #include <QWindow>
-#include <QtTest>
 #include <optional>
 
 #include "common/FileList.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
 #include "common/FileList.h"

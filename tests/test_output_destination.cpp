@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 #include "app/OutputDestination.h"
 #include "settings/Settings.h"

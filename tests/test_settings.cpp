@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
 #include "app/SettingsWarning.h"

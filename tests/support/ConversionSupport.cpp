@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include "app/Form1.h"
 #include "conversion/ConversionRun.h"
