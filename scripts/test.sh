@@ -9,8 +9,12 @@ install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 build=build-tests
 sanitize=${TONVALE_SANITIZE:-OFF}
+# The benchmarks are built with the plain build alone: they are run by hand, and figures taken
+# under the sanitizers would mean nothing.
+bench=ON
 if [ "$sanitize" = ON ]; then
     build=build-asan
+    bench=OFF
     # Leaks are looked for too; what Qt, fontconfig and the desktop libraries keep for the life
     # of the process on purpose is named in tests/lsan.supp.
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -23,7 +27,7 @@ werror=${TONVALE_WERROR:-OFF}
 [ "${CI:-}" = true ] && werror=${TONVALE_WERROR:-ON}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVALE_TESTS=ON \
-    -DTONVALE_SANITIZE="$sanitize" -DTONVALE_WERROR="$werror" >/dev/null
+    -DTONVALE_SANITIZE="$sanitize" -DTONVALE_BENCH="$bench" -DTONVALE_WERROR="$werror" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen

@@ -13,8 +13,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
-#include <QtTest>
 #include <cmath>
 #include <memory>
 

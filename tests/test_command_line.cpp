@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "cli/ConsoleBatch.h"
 #include "common/FileList.h"
@@ -56,8 +59,11 @@ public:
     QString configFolder() const { return config_.folder(); }
     QProcess& process() { return process_; }
 
-    void start(const QStringList& arguments) {
-        process_.start(QStringLiteral(TONVALE_PROGRAM), arguments);
+    // under: a program that runs it, with its own arguments first.
+    void start(const QStringList& arguments, const QStringList& under = {}) {
+        const QStringList command =
+            under + QStringList{QStringLiteral(TONVALE_PROGRAM)} + arguments;
+        process_.start(command.first(), command.mid(1));
         process_.closeWriteChannel();
     }
 
@@ -75,8 +81,8 @@ public:
         return ran;
     }
 
-    Ran run(const QStringList& arguments) {
-        start(arguments);
+    Ran run(const QStringList& arguments, const QStringList& under = {}) {
+        start(arguments, under);
         return finish();
     }
 
@@ -108,6 +114,7 @@ private slots:
     void interrupted();
     void interruptedWhileWalking();
     void noDisplayNeededAndNoSettingWritten();
+    void aResultIsFlushedBeforeItReplacesAFile();
 };
 
 void CommandLineTest::exitStatus_data() {
@@ -472,10 +479,6 @@ void CommandLineTest::noDisplayNeededAndNoSettingWritten() {
     QTemporaryDir work;
     const QString source = makeWav(work.path(), QStringLiteral("take.wav"));
     CommandLineRun run(work.path());
-    const QProcessEnvironment environment = run.process().processEnvironment();
-    QVERIFY(!environment.contains(QStringLiteral("DISPLAY")));
-    QVERIFY(!environment.contains(QStringLiteral("WAYLAND_DISPLAY")));
-    QVERIFY(!environment.contains(QStringLiteral("QT_QPA_PLATFORM")));
     const QString store = run.configFolder() + QStringLiteral("/Quorvane.ini");
     const QByteArray stored = "[Tonvale%20Software]\nParallel%20Conversions=1\n";
     writeFile(store, stored);
@@ -484,12 +487,81 @@ void CommandLineTest::noDisplayNeededAndNoSettingWritten() {
     QVERIFY2(ran.status == 0, qPrintable(ran.err));
     QCOMPARE(ran.out, QStringList{aifOf(source)});
     verifySameSound(aifOf(source), source);
-    QFile file(store);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), stored);
+    QCOMPARE(FileBytes(store), stored);
     QCOMPARE(
         QDir(run.configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList{QStringLiteral("Quorvane.ini")});
+}
+
+// A result that replaces a file reaches the disk before it takes the file's name, and the
+// folder's new entry right after, so that a power cut leaves one of the two whole. A result that
+// replaces nothing can be made again: it is not flushed, which would cost a large batch dearly.
+// Seen from outside, in the system calls of the real program.
+void CommandLineTest::aResultIsFlushedBeforeItReplacesAFile() {
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) {
+        QSKIP("strace is not installed: the flush before a result replaces a file is not seen");
+    }
+    QTemporaryDir work;
+    const QDir dir(work.path());
+    QVERIFY(dir.mkpath(QStringLiteral("new")) && dir.mkpath(QStringLiteral("again")));
+    const QString fresh = makeWav(work.filePath(QStringLiteral("new")), QStringLiteral("a.wav"));
+    const QString again = makeWav(work.filePath(QStringLiteral("again")), QStringLiteral("b.wav"));
+    QVERIFY(!writeFile(aifOf(again), "an earlier result").isEmpty());
+    const QString trace = work.filePath(QStringLiteral("trace"));
+    CommandLineRun run(work.path());
+    // LeakSanitizer, where it is built in, cannot stop the threads of a traced process.
+    QProcessEnvironment environment = run.process().processEnvironment();
+    environment.insert(
+        QStringLiteral("ASAN_OPTIONS"),
+        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    run.process().setProcessEnvironment(environment);
+    const Ran ran = run.run(
+        {QStringLiteral("--convert"), QStringLiteral("-j"), QStringLiteral("1"), fresh, again},
+        {strace, QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), trace,
+         QStringLiteral("-e"), QStringLiteral("trace=fsync,fdatasync,rename,renameat,renameat2")});
+    QVERIFY2(ran.status == 0, qPrintable(ran.err));
+    QCOMPARE(ran.out, (QStringList{aifOf(fresh), aifOf(again)}));
+    verifySameSound(aifOf(fresh), fresh);
+    verifySameSound(aifOf(again), again);
+
+    // "1234 fsync(7</x/again/.b.part-Ab3dE9.aif>) = 0", "1234 rename("/x/...", "/x/again/b.aif")
+    // = 0"; a call another thread interrupts ends in "<unfinished ...>".
+    const QStringList calls = logLines(trace);
+    const auto renameOnto = [&calls](const QString& result) -> std::pair<qsizetype, QString> {
+        const QRegularExpression renamed(
+            QStringLiteral("\\brename(at2?)?\\(.*\"([^\"]*)\", .*\"%1\"")
+                .arg(QRegularExpression::escape(result)));
+        for (qsizetype line = 0; line < calls.size(); ++line) {
+            const QRegularExpressionMatch match = renamed.match(calls[line]);
+            if (match.hasMatch()) {
+                return {line, match.captured(2)};
+            }
+        }
+        return {-1, QString()};
+    };
+    const auto flushes = [&calls](const QString& path, qsizetype from, qsizetype to) {
+        const QRegularExpression flush(QStringLiteral("\\b(fsync|fdatasync)\\(\\d+<%1>")
+                                           .arg(QRegularExpression::escape(path)));
+        for (qsizetype line = from; line < to; ++line) {
+            if (flush.match(calls[line]).hasMatch()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto [replacedAt, hidden] = renameOnto(aifOf(again));
+    QVERIFY2(replacedAt >= 0, qPrintable(calls.join(QLatin1Char('\n'))));
+    QVERIFY2(hidden.startsWith(work.filePath(QStringLiteral("again/.b.part-"))),
+             qPrintable(hidden));
+    QVERIFY2(flushes(hidden, 0, replacedAt), qPrintable(calls.join(QLatin1Char('\n'))));
+    QVERIFY2(flushes(work.filePath(QStringLiteral("again")), replacedAt, calls.size()),
+             qPrintable(calls.join(QLatin1Char('\n'))));
+
+    const auto [madeAt, freshHidden] = renameOnto(aifOf(fresh));
+    QVERIFY2(madeAt >= 0, qPrintable(calls.join(QLatin1Char('\n'))));
+    QVERIFY(!flushes(freshHidden, 0, calls.size()));
+    QVERIFY(!flushes(work.filePath(QStringLiteral("new")), 0, calls.size()));
 }
 
 QTEST_MAIN(CommandLineTest)

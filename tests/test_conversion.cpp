@@ -1,36 +1,6 @@
 // "Start Converting" through the window with the real sox: where results go, every sample
 // format, the refusals, and what the bar shows.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <csignal>
-#include <optional>
-
-#include "app/OutputDestination.h"
-#include "app/TextProgressBar.h"
-#include "common/FileList.h"
-#include "common/MousePointer.h"
-#include "conversion/ConversionRun.h"
-#include "conversion/Converter.h"
-#include "conversion/OutputPath.h"
-#include "paths/FolderListing.h"
-#include "paths/PathHelpers.h"
-#include "settings/Settings.h"
-#include "support/ConversionSupport.h"
-#include "support/FormFixture.h"
-#include "support/ListMouse.h"
-#include "support/SoundFiles.h"
+#include "support/ConversionTestIncludes.h"
 
 using namespace SoundFiles;
 

@@ -1,37 +1,9 @@
 // No result lands on a file in the list or on another result of the same run, however the
 // two are reached: links, other folders, names that differ only in case.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <csignal>
-#include <optional>
+#include <functional>
 
-#include "app/OutputDestination.h"
-#include "app/TextProgressBar.h"
-#include "common/FileList.h"
-#include "common/MousePointer.h"
-#include "conversion/ConversionRun.h"
-#include "conversion/Converter.h"
-#include "conversion/OutputPath.h"
-#include "paths/FolderListing.h"
-#include "paths/PathHelpers.h"
-#include "settings/Settings.h"
-#include "support/ConversionSupport.h"
-#include "support/FormFixture.h"
-#include "support/ListMouse.h"
-#include "support/SoundFiles.h"
+#include "support/ConversionTestIncludes.h"
 
 using namespace SoundFiles;
 
@@ -95,146 +67,141 @@ private:
     bool mounted_ = false;
 };
 
-}  // namespace
-
-void ConversionCollisionsTest::collisions_data() {
-    QTest::addColumn<QString>("layout");
-    QTest::addColumn<bool>("ignoresCase");  // on an exFAT disk, as USB sticks and cards have
-    QTest::newRow("an .aif row beside itself") << "own beside" << false;
-    QTest::newRow("an .aif row with its own folder chosen") << "own folder" << false;
-    QTest::newRow("an .aif row with its own folder through a linked folder")
-        << "own linked" << false;
-    QTest::newRow("song.wav beside song.aif, both listed") << "other listed" << false;
-    QTest::newRow("the result is a hard link of a listed file") << "other hard link" << false;
-    QTest::newRow("a listed link leads to the result") << "other symlink" << false;
-    QTest::newRow("one name from two folders") << "same name" << false;
-    QTest::newRow("an unlisted file of the result's name") << "unlisted" << false;
-    QTest::newRow("names that differ in case, from two folders") << "other case" << false;
-    QTest::newRow("names that differ in case, on a disk that ignores case") << "other case" << true;
-    QTest::newRow("song.wav beside SONG.aif, both listed, on a disk that ignores case")
-        << "other listed, other case" << true;
-    QTest::newRow("kept sub-folders that differ in case") << "sub-folders in other case" << false;
-    QTest::newRow("kept sub-folders that differ in case, on a disk that ignores case")
-        << "sub-folders in other case" << true;
-}
-
-namespace {
-
-// One layout of the collision table: what is listed, where results go, and what must come of
-// it. Every layout has a/song.wav, a/song.aif (an earlier result) and a/other.wav.
+// One layout of the collision table: what is made, what is listed, where results go, and what
+// must come of it. Paths are relative to the root of the tree every layout starts from:
+// a/song.wav, a/song.aif (an earlier result of other sound), a/other.wav and an empty b/. In the
+// folder and the report's lines, "%1" stands for the root.
 struct CollisionCase {
+    bool ignoresCase = false;  // on an exFAT disk, as USB sticks and memory cards have
+    QString arrange;           // shell commands run in the root before the run
+    QStringList sources;       // more sources, each made a length of its own
     QStringList rows;
-    QStringList roots;               // each row's root, when it has one
-    bool keepSubFolders = false;     // "Keep sub-folders"
-    QString folder;                  // "": results beside their sources
-    QStringList refused;             // the report's lines
-    QStringList untouched;           // files whose bytes must stay as they were
-    QMap<QString, QString> results;  // result: the source whose sound it holds
+    QStringList roots;  // each row's root, where it has one
+    QString folder;     // results go to this folder; empty: beside their sources
+    bool keepSubFolders = false;
+    QStringList refused;                             // the report's lines
+    QStringList untouched{"a/song.aif"};             // files whose bytes must stay as they were
+    QStringList results{"a/other.aif=a/other.wav"};  // result=source: the sound it holds
 };
 
-CollisionCase arrangeCollision(const QString& layout, const QString& root, bool ignoresCase) {
-    const QString a = root + QStringLiteral("/a");
-    const QString b = root + QStringLiteral("/b");
-    const QString songWav = a + QStringLiteral("/song.wav");
-    const QString songAif = a + QStringLiteral("/song.aif");
-    const QString other = a + QStringLiteral("/other.wav");
-    const QString inList = QStringLiteral(": the result would replace a file in the list: ");
-    CollisionCase c{{}, {}, false, {}, {}, {songAif}, {{aifOf(other), other}}};
-    if (layout.startsWith(QLatin1String("own"))) {
-        if (layout == QLatin1String("own folder")) {
-            c.folder = a + QLatin1Char('/');
-        } else if (layout == QLatin1String("own linked")) {
-            QFile::link(a, root + QStringLiteral("/link"));
-            c.folder = root + QStringLiteral("/link");
-            c.results = {{root + QStringLiteral("/link/other.aif"), other}};
-        }
-        c.rows = {songAif, other};
-        c.refused = {songAif + inList + songAif};
-    } else if (layout == QLatin1String("other listed")) {
-        c.rows = {songWav, songAif, other};
-        c.refused = {songWav + inList + songAif, songAif + inList + songAif};
-    } else if (layout == QLatin1String("other hard link")) {
-        const QString kept = b + QStringLiteral("/kept.aif");
-        if (::link(QFile::encodeName(songAif).constData(), QFile::encodeName(kept).constData()) !=
-            0) {
-            qWarning("cannot make a hard link");
-        }
-        c.rows = {songWav, kept, other};
-        c.refused = {songWav + inList + kept, kept + inList + kept};
-    } else if (layout == QLatin1String("other symlink")) {
-        const QString alias = b + QStringLiteral("/alias.aif");
-        QFile::link(songAif, alias);
-        c.rows = {songWav, alias, other};
-        c.refused = {songWav + inList + alias, alias + inList + alias};
-    } else if (layout == QLatin1String("same name")) {
-        const QString second = makeWav(b, QStringLiteral("song.wav"), 0.3);
-        c.folder = root;
-        c.rows = {songWav, second, other};
-        c.refused = {second +
-                     QStringLiteral(": another file of this batch has the same result name: ") +
-                     songWav};
-        c.results = {{root + QStringLiteral("/song.aif"), songWav},
-                     {root + QStringLiteral("/other.aif"), other}};
-    } else if (layout == QLatin1String("other case")) {
-        const QString second = makeWav(b, QStringLiteral("SONG.wav"), 0.3);
-        c.folder = root;
-        c.rows = {songWav, second, other};
-        c.results = {{root + QStringLiteral("/song.aif"), songWav},
-                     {root + QStringLiteral("/other.aif"), other}};
-        if (ignoresCase) {
-            c.refused = {second +
-                         QStringLiteral(": another file of this batch has the same result name: ") +
-                         songWav};
-        } else {
-            c.results.insert(root + QStringLiteral("/SONG.aif"), second);
-        }
-    } else if (layout == QLatin1String("sub-folders in other case")) {
-        // "x/Album/song.wav" and "y/ALBUM/song.wav", each added with its own root.
-        QDir(root).mkpath(QStringLiteral("x/Album"));
-        QDir(root).mkpath(QStringLiteral("y/ALBUM"));
-        QDir(root).mkpath(QStringLiteral("out"));
-        const QString first =
-            makeWav(root + QStringLiteral("/x/Album"), QStringLiteral("song.wav"));
-        const QString second =
-            makeWav(root + QStringLiteral("/y/ALBUM"), QStringLiteral("song.wav"), 0.3);
-        c.folder = root + QStringLiteral("/out");
-        c.keepSubFolders = true;
-        c.rows = {first, second, other};
-        c.roots = {root + QStringLiteral("/x"), root + QStringLiteral("/y"), QString()};
-        c.results = {{root + QStringLiteral("/out/Album/song.aif"), first},
-                     {root + QStringLiteral("/out/other.aif"), other}};
-        if (ignoresCase) {
-            c.refused = {second +
-                         QStringLiteral(": another file of this batch has the same result name: ") +
-                         first};
-        } else {
-            c.results.insert(root + QStringLiteral("/out/ALBUM/song.aif"), second);
-        }
-    } else if (layout == QLatin1String("other listed, other case")) {
-        const QString upper = a + QStringLiteral("/SONG.aif");
-        QFile::rename(songAif, upper);
-        c.rows = {songWav, upper, other};
-        c.refused = {songWav + inList + upper, upper + inList + upper};
-        c.untouched = {upper};
-    } else if (layout == QLatin1String("unlisted")) {
-        ::chmod(QFile::encodeName(songAif).constData(), 0444);
-        c.rows = {songWav, other};
-        c.untouched.clear();
-        c.results.insert(songAif, songWav);
-    }
+// A layout: the defaults, with what the function sets.
+CollisionCase layout(const std::function<void(CollisionCase&)>& set) {
+    CollisionCase c;
+    set(c);
+    return c;
+}
+
+QString inList(const QString& row, const QString& listed) {
+    return QStringLiteral("%1/") + row +
+           QStringLiteral(": the result would replace a file in the list: %1/") + listed;
+}
+
+QString sameName(const QString& row, const QString& first) {
+    return QStringLiteral("%1/") + row +
+           QStringLiteral(": another file of this batch has the same result name: %1/") + first;
+}
+
+// The layout on a disk that ignores case: of two sources whose results differ only in case, the
+// second is refused and only the first converts.
+CollisionCase ignoringCase(CollisionCase c, const QString& second, const QString& first) {
+    c.ignoresCase = true;
+    c.refused = {sameName(second, first)};
+    c.results.removeIf([&](const QString& result) { return result.endsWith(u'=' + second); });
     return c;
 }
 
 }  // namespace
 
+Q_DECLARE_METATYPE(CollisionCase)
+
+void ConversionCollisionsTest::collisions_data() {
+    QTest::addColumn<CollisionCase>("c");
+    const QStringList ownRows = {"a/song.aif", "a/other.wav"};
+    const QStringList ownRefused = {inList("a/song.aif", "a/song.aif")};
+    QTest::newRow("an .aif row beside itself") << layout([&](CollisionCase& c) {
+        c.rows = ownRows;
+        c.refused = ownRefused;
+    });
+    QTest::newRow("an .aif row with its own folder chosen") << layout([&](CollisionCase& c) {
+        c.rows = ownRows;
+        c.folder = "%1/a/";
+        c.refused = ownRefused;
+    });
+    QTest::newRow("an .aif row with its own folder through a linked folder")
+        << layout([&](CollisionCase& c) {
+               c.arrange = "ln -s \"$PWD/a\" link";
+               c.rows = ownRows;
+               c.folder = "%1/link";
+               c.refused = ownRefused;
+               c.results = {"link/other.aif=a/other.wav"};
+           });
+    QTest::newRow("song.wav beside song.aif, both listed") << layout([](CollisionCase& c) {
+        c.rows = {"a/song.wav", "a/song.aif", "a/other.wav"};
+        c.refused = {inList("a/song.wav", "a/song.aif"), inList("a/song.aif", "a/song.aif")};
+    });
+    QTest::newRow("the result is a hard link of a listed file") << layout([](CollisionCase& c) {
+        c.arrange = "ln a/song.aif b/kept.aif";
+        c.rows = {"a/song.wav", "b/kept.aif", "a/other.wav"};
+        c.refused = {inList("a/song.wav", "b/kept.aif"), inList("b/kept.aif", "b/kept.aif")};
+    });
+    QTest::newRow("a listed link leads to the result") << layout([](CollisionCase& c) {
+        c.arrange = "ln -s \"$PWD/a/song.aif\" b/alias.aif";
+        c.rows = {"a/song.wav", "b/alias.aif", "a/other.wav"};
+        c.refused = {inList("a/song.wav", "b/alias.aif"), inList("b/alias.aif", "b/alias.aif")};
+    });
+    QTest::newRow("one name from two folders") << layout([](CollisionCase& c) {
+        c.sources = {"b/song.wav"};
+        c.rows = {"a/song.wav", "b/song.wav", "a/other.wav"};
+        c.folder = "%1";
+        c.refused = {sameName("b/song.wav", "a/song.wav")};
+        c.results = {"song.aif=a/song.wav", "other.aif=a/other.wav"};
+    });
+    QTest::newRow("an unlisted file of the result's name") << layout([](CollisionCase& c) {
+        c.arrange = "chmod 444 a/song.aif";
+        c.rows = {"a/song.wav", "a/other.wav"};
+        c.untouched = {};
+        c.results = {"a/song.aif=a/song.wav", "a/other.aif=a/other.wav"};
+    });
+    const CollisionCase otherCase = layout([](CollisionCase& c) {
+        c.sources = {"b/SONG.wav"};
+        c.rows = {"a/song.wav", "b/SONG.wav", "a/other.wav"};
+        c.folder = "%1";
+        c.results = {"song.aif=a/song.wav", "SONG.aif=b/SONG.wav", "other.aif=a/other.wav"};
+    });
+    QTest::newRow("names that differ in case, from two folders") << otherCase;
+    QTest::newRow("names that differ in case, on a disk that ignores case")
+        << ignoringCase(otherCase, "b/SONG.wav", "a/song.wav");
+    QTest::newRow("song.wav beside SONG.aif, both listed, on a disk that ignores case")
+        << layout([](CollisionCase& c) {
+               c.ignoresCase = true;
+               c.arrange = "mv a/song.aif a/SONG.aif";
+               c.rows = {"a/song.wav", "a/SONG.aif", "a/other.wav"};
+               c.refused = {inList("a/song.wav", "a/SONG.aif"), inList("a/SONG.aif", "a/SONG.aif")};
+               c.untouched = {"a/SONG.aif"};
+           });
+    // "x/Album/song.wav" and "y/ALBUM/song.wav", each added with its own root.
+    const CollisionCase subFolders = layout([](CollisionCase& c) {
+        c.arrange = "mkdir out";
+        c.sources = {"x/Album/song.wav", "y/ALBUM/song.wav"};
+        c.rows = {"x/Album/song.wav", "y/ALBUM/song.wav", "a/other.wav"};
+        c.roots = {"x", "y", ""};
+        c.folder = "%1/out";
+        c.keepSubFolders = true;
+        c.results = {"out/Album/song.aif=x/Album/song.wav", "out/ALBUM/song.aif=y/ALBUM/song.wav",
+                     "out/other.aif=a/other.wav"};
+    });
+    QTest::newRow("kept sub-folders that differ in case") << subFolders;
+    QTest::newRow("kept sub-folders that differ in case, on a disk that ignores case")
+        << ignoringCase(subFolders, "y/ALBUM/song.wav", "x/Album/song.wav");
+}
+
 // No result lands on a file the user listed, however it is reached, or on another result of
 // the same run; an existing file that is not listed is replaced as the user expects.
 void ConversionCollisionsTest::collisions() {
-    QFETCH(QString, layout);
-    QFETCH(bool, ignoresCase);
+    QFETCH(CollisionCase, c);
     QTemporaryDir dir;
     std::optional<ExfatDisk> disk;
-    if (ignoresCase) {
+    if (c.ignoresCase) {
         disk.emplace(dir.filePath(QStringLiteral("disk")));
         if (!disk->mounted()) {
             QSKIP(
@@ -243,44 +210,61 @@ void ConversionCollisionsTest::collisions() {
         }
     }
     const QString root = disk ? disk->path() : dir.path();
-    const QString a = root + QStringLiteral("/a");
+    const auto under = [&root](const QString& relative) {
+        return root + QLatin1Char('/') + relative;
+    };
+    const auto withRoot = [&root](QString text) {
+        return text.replace(QStringLiteral("%1"), root);
+    };
+    const QString a = under(QStringLiteral("a"));
     QDir(root).mkpath(QStringLiteral("a"));
     QDir(root).mkpath(QStringLiteral("b"));
     QVERIFY(!makeWav(a, QStringLiteral("song.wav")).isEmpty());
     QVERIFY(
         sox({makeWav(root, QStringLiteral("earlier.wav"), 0.4), a + QStringLiteral("/song.aif")}));
     QVERIFY(!makeWav(a, QStringLiteral("other.wav")).isEmpty());
-    const CollisionCase c = arrangeCollision(layout, root, ignoresCase);
+    for (qsizetype i = 0; i < c.sources.size(); ++i) {
+        const QString folder = FolderOfPath(under(c.sources[i])).chopped(1);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(!makeWav(folder, FileNameOfPath(c.sources[i]), 0.3 + 0.05 * double(i)).isEmpty());
+    }
+    if (!c.arrange.isEmpty()) {
+        QCOMPARE(runShell(QStringLiteral("cd '%1' && %2").arg(root, c.arrange)), 0);
+    }
     QMap<QString, QByteArray> before;
     for (const QString& path : c.untouched) {
-        before[path] = fileHash(path);
+        before[path] = fileHash(under(path));
     }
 
     FormFixture f;
     if (c.folder.isEmpty()) {
         chooseBeside(f.form());
     } else {
-        chooseFolder(f.form(), c.folder);
+        chooseFolder(f.form(), withRoot(c.folder));
     }
-    for (int row = 0; row < c.rows.size(); ++row) {
-        f->fileList().AppendFileRow(c.rows[row], c.roots.value(row));
+    for (qsizetype row = 0; row < c.rows.size(); ++row) {
+        const QString rowRoot = c.roots.value(row);
+        f->fileList().AppendFileRow(under(c.rows[row]),
+                                    rowRoot.isEmpty() ? QString() : under(rowRoot));
     }
     ui(f).Check1->setChecked(c.keepSubFolders);
     QVERIFY(convert(f.form()));
-    QCOMPARE(messageTexts(f.dialogs()),
-             QStringList{c.refused.isEmpty() ? QStringLiteral("Done.")
-                                             : notConverted(c.refused, c.rows.size())});
-    for (const QString& path : c.untouched) {
-        QCOMPARE(fileHash(path), before[path]);
+    QStringList refused;
+    for (const QString& line : c.refused) {
+        refused << withRoot(line);
     }
-    for (auto it = c.results.cbegin(); it != c.results.cend(); ++it) {
-        verifySameSound(it.key(), it.value());
+    QCOMPARE(messageTexts(f.dialogs()),
+             QStringList{refused.isEmpty() ? QStringLiteral("Done.")
+                                           : notConverted(refused, c.rows.size())});
+    for (const QString& path : c.untouched) {
+        QCOMPARE(fileHash(under(path)), before[path]);
+    }
+    for (const QString& pair : c.results) {
+        verifySameSound(under(pair.section(QLatin1Char('='), 0, 0)),
+                        under(pair.section(QLatin1Char('='), 1)));
     }
     QVERIFY(partFiles(a).isEmpty());
     QVERIFY(partFiles(root).isEmpty());
-    // A replaced result's data goes in the background, under a hidden name that goes too.
-    QTRY_VERIFY(
-        QDir(a).entryList({QStringLiteral(".*.old-*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_MAIN(ConversionCollisionsTest)

@@ -1,36 +1,6 @@
 // Files that do not convert: every bad row is listed with its reason, the others convert, and
 // no failure costs a source or an earlier result.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <csignal>
-#include <optional>
-
-#include "app/OutputDestination.h"
-#include "app/TextProgressBar.h"
-#include "common/FileList.h"
-#include "common/MousePointer.h"
-#include "conversion/ConversionRun.h"
-#include "conversion/Converter.h"
-#include "conversion/OutputPath.h"
-#include "paths/FolderListing.h"
-#include "paths/PathHelpers.h"
-#include "settings/Settings.h"
-#include "support/ConversionSupport.h"
-#include "support/FormFixture.h"
-#include "support/ListMouse.h"
-#include "support/SoundFiles.h"
+#include "support/ConversionTestIncludes.h"
 
 using namespace SoundFiles;
 
@@ -129,31 +99,46 @@ void ConversionFailuresTest::badInputIsReportedAndTheRestConverts() {
 
 void ConversionFailuresTest::resultChecks_data() {
     QTest::addColumn<QByteArray>("script");  // %1: a whole AIFF to start from
+    QTest::addColumn<bool>("tagged");        // the source has a title to carry over
     QTest::addColumn<QString>("reason");
     const QByteArray copy = "cp '%1' \"$5\"\n";
     QTest::newRow("FAIL said, exit 0")
         << copy +
                "echo \"$0 FAIL sox: \\`$5' error writing output file: No space left on "
                "device\" >&2\nexit 0\n"
-        << "FAIL sox: `%2' error writing output file: No space left on device";
+        << false << "FAIL sox: `%2' error writing output file: No space left on device";
     QTest::newRow("over 4 GB, the header says less")
         << copy + "truncate -s 4400000000 \"$5\"\n"
-        << "the result is larger than an AIFF file can describe (4 GB)";
+        << false << "the result is larger than an AIFF file can describe (4 GB)";
     QTest::newRow("cut short") << copy + "truncate -s 300 \"$5\"\n"
-                               << "the result is not a whole AIFF file";
+                               << false << "the result is not a whole AIFF file";
     QTest::newRow("frames announced but missing")
         << copy +
                "at=$(grep -boa COMM \"$5\" | head -n 1 | cut -d: -f1)\n"
                "printf '\\177\\377' | dd of=\"$5\" bs=1 seek=$((at + 10)) conv=notrunc "
                "2>/dev/null\n"
-        << "the result is not a whole AIFF file";
-    QTest::newRow("not an AIFF") << QByteArray("echo 'RIFF, not FORM' > \"$5\"\n")
+        << false << "the result is not a whole AIFF file";
+    QTest::newRow("not an AIFF") << QByteArray("echo 'RIFF, not FORM' > \"$5\"\n") << false
                                  << "the result is not an AIFF file";
     QTest::newRow("nothing written")
-        << QByteArray("exit 0\n") << "the converter made no output file";
+        << QByteArray("exit 0\n") << false << "the converter made no output file";
     // An AIFF half as long as the source (which has 1,600 sample frames).
     QTest::newRow("fewer sample frames than the source")
-        << copy << "the result holds 800 of the source's 1,600 sample frames";
+        << copy << false << "the result holds 800 of the source's 1,600 sample frames";
+    // The real conversion, its sound data then made longer (sparse) up to 16 bytes short of
+    // 4 GiB: a whole AIFF file, until the source's title goes into it as an ID3 chunk.
+    QTest::newRow("whole, until its tags take it past 4 GB")
+        << "'" + QFile::encodeName(realSox()) +
+               "' \"$@\" || exit 1\n"
+               "size=4294967280\n"
+               "at=$(grep -boa SSND \"$5\" | head -n 1 | cut -d: -f1)\n"
+               "be32() { printf \"$(printf '\\\\%03o' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) "
+               "$(($1 >> 8 & 255)) $(($1 & 255)))\"; }\n"
+               "be32 $((size - 8)) | dd of=\"$5\" bs=1 seek=4 conv=notrunc 2>/dev/null\n"
+               "be32 $((size - at - 8)) | dd of=\"$5\" bs=1 seek=$((at + 4)) conv=notrunc "
+               "2>/dev/null\n"
+               "truncate -s $size \"$5\"\n"
+        << true << "the result is larger than an AIFF file can describe (4 GB)";
 }
 
 // A result counts as converted only when it is a whole AIFF and the converter said no FAIL,
@@ -161,10 +146,20 @@ void ConversionFailuresTest::resultChecks_data() {
 // an earlier result of that name stays as it was.
 void ConversionFailuresTest::resultChecks() {
     QFETCH(QByteArray, script);
+    QFETCH(bool, tagged);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString whole = makeAiff(dir.path(), QStringLiteral("whole.aif"));
-    const QString source = makeWav(dir.path(), QStringLiteral("x.wav"));
+    QString source = dir.filePath(QStringLiteral("x.flac"));
+    if (tagged) {
+        // sox writes a FLAC's comments as its tags.
+        QVERIFY(sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
+                     QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("--comment"),
+                     QStringLiteral("TITLE=Take"), source, QStringLiteral("synth"),
+                     QStringLiteral("0.2"), QStringLiteral("whitenoise")}));
+    } else {
+        source = makeWav(dir.path(), QStringLiteral("x.wav"));
+    }
     const QString earlier = writeFile(dir.filePath(QStringLiteral("x.aif")), "an earlier result");
     StandInConverter converter("#!/bin/sh\n" + script.replace("%1", QFile::encodeName(whole)));
     FormFixture f;
@@ -178,9 +173,7 @@ void ConversionFailuresTest::resultChecks() {
     // The converter's message names the result by its own name, not the hidden one it wrote.
     reason = reason.arg(dir.filePath(QStringLiteral("x.aif")));
     QCOMPARE(said, reason);
-    QFile kept(earlier);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("an earlier result"));
+    QCOMPARE(FileBytes(earlier), QByteArray("an earlier result"));
     QVERIFY(partFiles(dir.path()).isEmpty());
     QCOMPARE(f.dialogs().messages().first().icon, MsgIcon::Warning);
 }

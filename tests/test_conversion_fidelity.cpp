@@ -11,6 +11,7 @@
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -20,8 +21,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
-#include <QtTest>
 #include <cmath>
 
 #include "app/QtDialogs.h"
@@ -30,34 +31,18 @@
 #include "conversion/ResultJournal.h"
 #include "conversion/RunReport.h"
 #include "paths/PathHelpers.h"
+#include "support/ConversionSupport.h"
 #include "support/FormFixture.h"
+#include "support/ProcessStat.h"
 #include "support/SoundFiles.h"
 
 using namespace SoundFiles;
 
 namespace {
 
-// Clicks "Start Converting" and waits until the run's "Done." box has been closed.
-bool convert(Form1& form) {
-    QTest::mouseClick(ui(form).PushButton2, Qt::LeftButton);
-    return QTest::qWaitFor([&] { return !form.conversionRun().IsConverting(); }, 120000);
-}
-
 QString onlyBox(ScriptedDialogs& dialogs) {
     const QList<ScriptedDialogs::Box> boxes = dialogs.messages();
     return boxes.size() == 1 ? boxes.first().text : QStringLiteral("(%1 boxes)").arg(boxes.size());
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
 }
 
 TagLib::String text(const char* value) {
@@ -100,10 +85,11 @@ void addId3Tags(const QString& wav) {
         tag->addFrame(cover);
         file.save(TagLib::RIFF::WAV::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4);
     }
-    QByteArray bytes = fileBytes(wav);
+    QByteArray bytes = FileBytes(wav);
     const qsizetype chunk = bytes.indexOf("ID3 ", 12);
-    QVERIFY_THROWS_NO_EXCEPTION(bytes.replace(chunk, 4, "id3 "));
-    writeBytes(wav, bytes);
+    QVERIFY(chunk > 0);
+    bytes.replace(chunk, 4, "id3 ");
+    QVERIFY(!writeFile(wav, bytes).isEmpty());
 }
 
 QString makeFlac(const QString& folder) {
@@ -174,25 +160,19 @@ QString makeLoudFloatWav(const QString& path) {
     QByteArray fmt = le16(3) + le16(2) + le32(kRate) + le32(kRate * 8) + le16(8) + le16(32);
     QByteArray riff = "WAVE" + QByteArray("fmt ") + le32(16) + fmt + "data" +
                       le32(static_cast<int>(data.size())) + data;
-    writeBytes(path, "RIFF" + le32(static_cast<int>(riff.size())) + riff);
-    return path;
+    return writeFile(path, "RIFF" + le32(static_cast<int>(riff.size())) + riff);
 }
 
 // The converters this process started that are still running.
 QList<pid_t> runningConverters() {
     QList<pid_t> found;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(entry));
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (stat.contains("(sox)") && fields.value(1).toInt() == ::getpid()) {
+        const ProcessStat stat = ReadProcessStat(entry);
+        if (stat.name == "sox" && stat.parent() == ::getpid()) {
             found << entry.toInt();
         }
     }
     return found;
-}
-
-QStringList partFiles(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
 }
 
 }  // namespace
@@ -260,7 +240,7 @@ void ConversionFidelityTest::tagsAreCarriedOver() {
     const QString aif = dir.filePath(QStringLiteral("tagged.aif"));
     const QStringList carried = resultTags(aif);
     QVERIFY2(carried == tags, qPrintable(carried.join(QLatin1Char('|'))));
-    QVERIFY(!fileBytes(aif).contains("Processed by SoX"));
+    QVERIFY(!FileBytes(aif).contains("Processed by SoX"));
     QCOMPARE(samples(aif), samples(path));
 }
 
@@ -295,36 +275,51 @@ void ConversionFidelityTest::clippingIsSaidFirst() {
 // file fails with the count of its frames, and the earlier result of its name stays as it was.
 void ConversionFidelityTest::aConverterEndedFromOutsideCostsNothing() {
     QTemporaryDir dir;
+    // A minute of sound (46 MB): SoX gets through it in a tenth of a second or so.
     const QString source = dir.filePath(QStringLiteral("long.wav"));
-    QVERIFY(sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("96000"),
-                 QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
-                 QStringLiteral("32"), source, QStringLiteral("synth"), QStringLiteral("300"),
-                 QStringLiteral("whitenoise")}));
-    const QString earlier = dir.filePath(QStringLiteral("long.aif"));
-    writeBytes(earlier, "an earlier result");
+    QVERIFY(
+        sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("96000"),
+             QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("32"),
+             source, QStringLiteral("synth"), QStringLiteral("60"), QStringLiteral("whitenoise")}));
+    const QString earlier =
+        writeFile(dir.filePath(QStringLiteral("long.aif")), "an earlier result");
     FormFixture f;
     ui(f).Option2->setChecked(true);
     f->fileList().AppendFileRow(source);
     QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
-    // Once SoX has written part of the result, it is ended from outside.
+    // Once SoX has written part of the result, it is ended from outside. Its id is taken while
+    // it starts up; then what it writes is watched without a pause, so that the kill comes
+    // while most of the source is still before it.
+    pid_t converter = 0;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            const QStringList parts = partFiles(dir.path());
-            return !parts.isEmpty() && QFileInfo(dir.filePath(parts.first())).size() > (1 << 20);
+            const QList<pid_t> running = runningConverters();
+            converter = running.size() == 1 ? running.first() : 0;
+            return converter != 0;
         },
         60000));
-    const QList<pid_t> converters = runningConverters();
-    QCOMPARE(converters.size(), 1);
-    QCOMPARE(::kill(converters.first(), SIGTERM), 0);
+    const auto written = [&] {
+        const QStringList parts = partFiles(dir.path());
+        return parts.size() == 1 ? QFileInfo(dir.filePath(parts.first())).size() : 0;
+    };
+    const auto atWork = [&] {
+        const ProcessStat stat = ReadProcessStat(QString::number(converter));
+        return stat.exists() && stat.state() != "Z";
+    };
+    const QDeadlineTimer patience(60000);
+    while (written() <= (1 << 20) && atWork() && !patience.hasExpired()) {
+    }
+    QVERIFY2(atWork() && written() > (1 << 20), "SoX was not caught at work on the source");
+    QCOMPARE(::kill(converter, SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 60000);
     const QString box = onlyBox(f.dialogs());
     const QRegularExpression failed(
         QStringLiteral("^Done\\. 0 of 1 files converted, 1 failed\r\n\r\n1 file was not "
-                       "converted:\r\n%1: the result holds [\\d,]+ of the source's 28,800,000 "
+                       "converted:\r\n%1: the result holds [\\d,]+ of the source's 5,760,000 "
                        "sample frames$")
             .arg(QRegularExpression::escape(source)));
     QVERIFY2(failed.match(box).hasMatch(), qPrintable(box));
-    QCOMPARE(fileBytes(earlier), QByteArray("an earlier result"));
+    QCOMPARE(FileBytes(earlier), QByteArray("an earlier result"));
     QVERIFY(partFiles(dir.path()).isEmpty());
 }
 
@@ -366,18 +361,19 @@ void ConversionFidelityTest::journalsOfEndedProgramsAreCleared() {
     qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
     QVERIFY(QDir().mkpath(ResultJournal::folder()));
     const auto hidden = [&](const char* name) {
-        writeBytes(dir.filePath(QLatin1String(name)), "unfinished");
-        return QFile::encodeName(dir.filePath(QLatin1String(name)));
+        return QFile::encodeName(writeFile(dir.filePath(QLatin1String(name)), "unfinished"));
     };
-    const QByteArray self = fileBytes(QStringLiteral("/proc/self/stat"));
-    const QByteArray started = self.mid(self.lastIndexOf(')') + 2).split(' ').value(19);
+    const QByteArray started = ReadProcessStat(QStringLiteral("self")).startTime();
     // A program that has ended: no process has its id with that start.
-    writeBytes(ResultJournal::folder() + QStringLiteral("/999999999-12345.journal"),
-               hidden(".gone.part-aaaaaa.aif") + '\0' + hidden("notes.txt") + '\0');
-    writeBytes(
-        ResultJournal::folder() +
-            QStringLiteral("/%1-%2.journal").arg(::getpid()).arg(QString::fromLatin1(started)),
-        hidden(".running.part-bbbbbb.aif") + '\0');
+    QVERIFY(!writeFile(ResultJournal::folder() + QStringLiteral("/999999999-12345.journal"),
+                       hidden(".gone.part-aaaaaa.aif") + '\0' + hidden("notes.txt") + '\0')
+                 .isEmpty());
+    QVERIFY(
+        !writeFile(
+             ResultJournal::folder() +
+                 QStringLiteral("/%1-%2.journal").arg(::getpid()).arg(QString::fromLatin1(started)),
+             hidden(".running.part-bbbbbb.aif") + '\0')
+             .isEmpty());
     QCOMPARE(ResultJournal::clearAbandoned(), 1);
     qputenv("XDG_STATE_HOME", previousState);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

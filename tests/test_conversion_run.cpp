@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QThreadPool>
-#include <QtTest>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -102,16 +102,6 @@ struct RunFixture {
     QStringList boxes() const { return reporter.texts; }
 };
 
-// A valid AIFF for the stand-ins to hand over as their result.
-QString makeTemplate(const QString& folder) {
-    const QString path = folder + QStringLiteral("/template.aif");
-    return SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
-                            path, QStringLiteral("synth"), QStringLiteral("0.05"),
-                            QStringLiteral("sine"), QStringLiteral("440")})
-               ? path
-               : QString();
-}
-
 // Source files that need not be sound: the stand-ins do not read them.
 QStringList makeSources(const QString& folder, const QStringList& names) {
     QStringList paths;
@@ -200,7 +190,7 @@ void ConversionRunTest::severalAtOnceInListOrder_data() {
 void ConversionRunTest::severalAtOnceInListOrder() {
     QFETCH(int, parallel);
     QTemporaryDir dir;
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = SoundFiles::makeAiff(dir.path(), QStringLiteral("template.aif"));
     QVERIFY(!templateFile.isEmpty());
     const QString log = dir.filePath(QStringLiteral("log"));
     StandInConverter converter(QStringLiteral("#!/bin/sh\n"
@@ -253,7 +243,7 @@ void ConversionRunTest::progressPerFile() {
     QFETCH(int, rows);
     QFETCH(QList<int>, values);
     QTemporaryDir dir;
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = SoundFiles::makeAiff(dir.path(), QStringLiteral("template.aif"));
     StandInConverter converter(
         QStringLiteral("#!/bin/sh\ncp '%1' \"$5\"\n").arg(templateFile).toUtf8());
     RunFixture f(1);
@@ -276,7 +266,7 @@ void ConversionRunTest::outputChoiceIsReadForEachFile() {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("first"));
     QDir(dir.path()).mkpath(QStringLiteral("second"));
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = SoundFiles::makeAiff(dir.path(), QStringLiteral("template.aif"));
     StandInConverter converter(
         QStringLiteral("#!/bin/sh\ncp '%1' \"$5\"\n").arg(templateFile).toUtf8());
     RunFixture f(1);
@@ -339,7 +329,7 @@ void ConversionRunTest::noticeArithmetic() {
 // per poll, and the file's own text back once it has ended.
 void ConversionRunTest::noticeOfALongFile() {
     QTemporaryDir dir;
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = SoundFiles::makeAiff(dir.path(), QStringLiteral("template.aif"));
     const QString stop = dir.filePath(QStringLiteral("stop"));
     StandInConverter converter(
         QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.005; done\ncp '%2' \"$5\"\n")
@@ -371,7 +361,7 @@ void ConversionRunTest::noticeOfALongFile() {
 // last, as the bar does. q.wav is quick, so b.wav starts well after a.wav.
 void ConversionRunTest::noticeCountsTheLongestRunningFile() {
     QTemporaryDir dir;
-    const QString templateFile = makeTemplate(dir.path());
+    const QString templateFile = SoundFiles::makeAiff(dir.path(), QStringLiteral("template.aif"));
     StandInConverter converter(
         QStringLiteral("#!/bin/sh\n"
                        "case $(basename \"$2\") in\n"
@@ -418,8 +408,9 @@ void ConversionRunTest::destroyedDuringARun() {
     QTemporaryDir dir;
     QTemporaryDir tools;
     const QString pids = tools.filePath(QStringLiteral("pids"));
-    StandInConverter converter(
-        stuckConverterScript(pids, makeTemplate(tools.path()), QStringLiteral("trap '' TERM")));
+    StandInConverter converter(stuckConverterScript(
+        pids, SoundFiles::makeAiff(tools.path(), QStringLiteral("template.aif")),
+        QStringLiteral("trap '' TERM")));
     auto f = std::make_unique<RunFixture>(2);
     f->choice.besideOption = true;
     const QStringList sources = makeSources(dir.path(), {"piped.wav", "stuck.wav"});

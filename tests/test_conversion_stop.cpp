@@ -2,39 +2,11 @@
 // closed in the middle.
 #include <sys/wait.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyleHints>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <csignal>
-#include <optional>
 
-#include "app/OutputDestination.h"
-#include "app/TextProgressBar.h"
-#include "common/FileList.h"
-#include "common/MousePointer.h"
-#include "conversion/ConversionRun.h"
-#include "conversion/Converter.h"
-#include "conversion/OutputPath.h"
-#include "paths/FolderListing.h"
-#include "paths/PathHelpers.h"
-#include "settings/Settings.h"
-#include "support/ConversionSupport.h"
-#include "support/FormFixture.h"
-#include "support/ListMouse.h"
-#include "support/SoundFiles.h"
+#include "support/ConversionTestIncludes.h"
+#include "support/ProcessStat.h"
 #include "support/StuckConverters.h"
 #include "support/TestEnvironment.h"
 
@@ -285,20 +257,6 @@ void ConversionStopTest::closingDuringARun() {
     }
 }
 
-namespace {
-
-// The state letter of a process ("R", "S", "Z" once it has ended and waits to be reaped).
-QByteArray processState(const QString& pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1);
-}
-
-}  // namespace
-
 // A converter that ended before the click on "Stop Converting", but whose end the window had
 // not yet heard of, finished its file whole: it counts as converted, and its result stays.
 void ConversionStopTest::stopCountsAConverterThatHadEnded() {
@@ -321,7 +279,7 @@ void ConversionStopTest::stopCountsAConverterThatHadEnded() {
     siginfo_t ending{};
     QCOMPARE(::waitid(P_ALL, 0, &ending, WEXITED | WNOWAIT), 0);
     QCOMPARE(QString::number(ending.si_pid), logLines(pids).value(0));
-    QCOMPARE(processState(logLines(pids).value(0)), QByteArray("Z"));
+    QCOMPARE(ReadProcessStat(logLines(pids).value(0)).state(), QByteArray("Z"));
     QStyleHints* hints = QGuiApplication::styleHints();
     const int doubleClick = hints->mouseDoubleClickInterval();
     hints->setMouseDoubleClickInterval(0);

@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QUrl>
 #include <QWindow>
-#include <QtTest>
 
 #include "common/FileList.h"
 #include "common/RowSelection.h"
@@ -329,9 +329,7 @@ void ConversionSubFoldersTest::folderThatCannotBeMade() {
     }
     QVERIFY2(details.contains(top + QStringLiteral("/Music/Broken/bad.wav: ")),
              qPrintable(details));
-    QFile kept(inThePlace);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("mine"));
+    QCOMPARE(FileBytes(inThePlace), QByteArray("mine"));
     QVERIFY(!PathExists(top + QStringLiteral("/out/Broken")));
     QCOMPARE(AifFilesBelow(top + QStringLiteral("/out")),
              (QStringList{"Album 2/01 Intro.aif", "Album 2/Disc 2/01 Intro.aif", "Intro.aif",

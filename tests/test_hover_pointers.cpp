@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeView>
-#include <QtTest>
 
 #include "app/TextProgressBar.h"
 #include "common/MousePointer.h"

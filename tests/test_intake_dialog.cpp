@@ -1,5 +1,5 @@
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "common/FileList.h"
 #include "support/FileTree.h"

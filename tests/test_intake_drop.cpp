@@ -1,9 +1,9 @@
 #include <sys/stat.h>
 
 #include <QMimeData>
+#include <QTest>
 #include <QTreeView>
 #include <QWindow>
-#include <QtTest>
 #include <optional>
 
 #include "common/FileList.h"
@@ -56,14 +56,6 @@ DragAnswers dragAndDrop(Form1& form, QMimeData* data,
     answers.dropAccepted = drop.isAccepted();
     answers.dropAction = drop.dropAction();
     return answers;
-}
-
-QStringList underRoot(const FileTree& tree, const QStringList& relative) {
-    QStringList paths;
-    for (const QString& name : relative) {
-        paths << tree.root() + QLatin1Char('/') + name;
-    }
-    return paths;
 }
 
 }  // namespace
@@ -181,7 +173,7 @@ void IntakeDropTest::drops() {
     FormFixture f;
     FileTree tree;
     buildTree(tree);
-    for (const QString& row : underRoot(tree, before)) {
+    for (const QString& row : PathsUnder(tree.root(), before)) {
         f->fileList().AppendFileRow(row);
     }
     QMimeData* data = dragData(tree, urls, text);
@@ -203,7 +195,7 @@ void IntakeDropTest::drops() {
     }
     QVERIFY(f.waitForIntake());
     unprivileged.reset();
-    QCOMPARE(rowTexts(f->fileList()), underRoot(tree, expected));
+    QCOMPARE(rowTexts(f->fileList()), PathsUnder(tree.root(), expected));
     for (const QString& row : rowTexts(f->fileList())) {
         QVERIFY2(IsExistingFile(row), qPrintable(row));
     }
@@ -216,7 +208,7 @@ void IntakeDropTest::drops() {
         QCOMPARE(boxes.first().kind, ScriptedDialogs::Kind::Message);
         QCOMPARE(boxes.first().icon, MsgIcon::Information);
         QCOMPARE(boxes.first().caption, QStringLiteral("Tonvale"));
-        for (const QString& path : underRoot(tree, told)) {
+        for (const QString& path : PathsUnder(tree.root(), told)) {
             QVERIFY2(boxes.first().text.contains(path), qPrintable(boxes.first().text));
         }
     }

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
 #include "common/FileList.h"
@@ -38,14 +38,6 @@ QStringList addThroughButton(FormFixture& f, const QString& extension, const QSt
 QStringList sorted(QStringList list) {
     list.sort();
     return list;
-}
-
-QStringList underRoot(const QString& root, const QStringList& relative) {
-    QStringList paths;
-    for (const QString& name : relative) {
-        paths << root + QLatin1Char('/') + name;
-    }
-    return paths;
 }
 
 }  // namespace
@@ -145,7 +137,7 @@ void IntakeFolderTest::extensions() {
                              "sub/g.wav.bak", "sub/deep/h.aif"}) {
         tree.file(QLatin1String(name));
     }
-    QCOMPARE(addThroughButton(f, extension, tree.root()), underRoot(tree.root(), expected));
+    QCOMPARE(addThroughButton(f, extension, tree.root()), PathsUnder(tree.root(), expected));
     QCOMPARE(Settings::read(Settings::kExtension, QString()), extension);
     QVERIFY(f.dialogs().messages().isEmpty());
 }
@@ -154,7 +146,7 @@ void IntakeFolderTest::breadthFirstUnderTheHourglass() {
     FormFixture f;
     FileTree tree;
     // Level by level: the chosen folder's files, then those one level down, and so on.
-    const QStringList files = underRoot(
+    const QStringList files = PathsUnder(
         tree.root(), {"top.wav", "a/1.wav", "b/2.wav", "c/3.wav", "a/x/4.wav", "a/y/5.wav",
                       "b/z/6.wav", "a/x/u/8.wav", "c/w/v/7.wav", "a/x/u/t/9.wav"});
     for (const QString& file : files) {
@@ -212,7 +204,7 @@ void IntakeFolderTest::eachFolderInTheOrderShown() {
         tree.file(expected[i]);
     }
     QCOMPARE(addThroughButton(f, QStringLiteral("wav"), tree.root()),
-             underRoot(tree.root(), expected));
+             PathsUnder(tree.root(), expected));
 }
 
 void IntakeFolderTest::linksStayInsideTheChosenFolder_data() {
@@ -259,7 +251,7 @@ void IntakeFolderTest::linksStayInsideTheChosenFolder() {
     }
     const QStringList rows = addThroughButton(f, extension, chosen);
     QCOMPARE(rows,
-             underRoot(chosen, withExtension(QStringList{"top", "a/1", "c/3", "a/b/2"} + added)));
+             PathsUnder(chosen, withExtension(QStringList{"top", "a/1", "c/3", "a/b/2"} + added)));
     QVERIFY(f.dialogs().messages().isEmpty());
 }
 
@@ -356,7 +348,8 @@ void IntakeFolderTest::whatIsSkippedIsTold() {
         QVERIFY2(!refused, "the unprivileged user could read the folder");
     }
     f.dialogs().clear();
-    QCOMPARE(addThroughButton(f, QStringLiteral("wav"), tree.root()), underRoot(tree.root(), rows));
+    QCOMPARE(addThroughButton(f, QStringLiteral("wav"), tree.root()),
+             PathsUnder(tree.root(), rows));
     unprivileged.reset();
 
     const auto messages = f.dialogs().messages();
@@ -372,7 +365,7 @@ void IntakeFolderTest::whatIsSkippedIsTold() {
              !unreadable.isEmpty());
     QCOMPARE(box.text.contains(QStringLiteral("exists: %1\r\n").arg(leftOut.size())),
              !leftOut.isEmpty());
-    for (const QString& path : underRoot(tree.root(), unreadable + leftOut)) {
+    for (const QString& path : PathsUnder(tree.root(), unreadable + leftOut)) {
         QVERIFY2(box.text.contains(QStringLiteral("\r\n") + path + QStringLiteral("\r\n")) ||
                      box.text.endsWith(QStringLiteral("\r\n") + path),
                  qPrintable(path));

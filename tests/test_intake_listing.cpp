@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include <QtTest>
+#include <QTest>
 
 #include "intake/AddFolder.h"
 #include "paths/FileAttributes.h"

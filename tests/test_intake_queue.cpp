@@ -1,6 +1,6 @@
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 #include <stdexcept>
 
 #include "common/FileList.h"

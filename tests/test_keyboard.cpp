@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QStyleHints>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
-#include <QtTest>
 
 #include "common/FileList.h"
 #include "common/RowSelection.h"

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include "common/MousePointer.h"
 #include "common/RowSelection.h"

@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "common/FileList.h"
 #include "intake/SampleFiles.h"

@@ -9,10 +9,11 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 #include <cstdio>
 #include <future>
+#include <optional>
 
 #include "app/Form1.h"
 #include "app/SettingsWarning.h"

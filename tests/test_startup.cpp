@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTest>
 #include <QTreeView>
 #include <QWindow>
-#include <QtTest>
 
 #include "app/AppTitle.h"
 #include "app/TextProgressBar.h"

@@ -15,8 +15,10 @@ export XDG_STATE_HOME="$work/state"
 
 music="$work/music"
 mkdir -p "$music" "$XDG_CONFIG_HOME"
-# Long enough for the converter to be caught at work: ten minutes, 96 kHz, 32 bits.
-sox -q -n -r 96000 -c 2 -b 32 "$music/long.wav" synth 600 whitenoise
+# Long enough for the converter to be caught at work: ten minutes, 96 kHz, 32 bits. Only its
+# length matters: a header, then silence that takes no room on the disk.
+source "$(dirname "$0")/sparse_wav.sh"
+sparse_wav "$music/long.wav" 600
 touch "$music/.other.part-Zz9Zz9.aif"
 printf '[Tonvale%%20Software]\nOption1=False\nOption2=True\n' >"$XDG_CONFIG_HOME/Quorvane.ini"
 

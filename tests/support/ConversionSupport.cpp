@@ -3,9 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include "app/Form1.h"
 #include "conversion/ConversionRun.h"
@@ -65,6 +66,11 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString notConverted(const QStringList& lines, qsizetype total) {
     return QStringLiteral("Done. %1 of %2 files converted, %3 failed\r\n\r\n")
                .arg(total - lines.size())
@@ -73,15 +79,6 @@ QString notConverted(const QStringList& lines, qsizetype total) {
            (lines.size() == 1 ? QStringLiteral("1 file was not converted:")
                               : QStringLiteral("%1 files were not converted:").arg(lines.size())) +
            QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
-}
-
-QString makeAiff(const QString& folder, const QString& name) {
-    const QString path = folder + QLatin1Char('/') + name;
-    return sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"), path,
-                QStringLiteral("synth"), QStringLiteral("0.1"), QStringLiteral("sine"),
-                QStringLiteral("440")})
-               ? path
-               : QString();
 }
 
 void verifySameSound(const QString& aif, const QString& source) {

@@ -26,10 +26,11 @@ QString aifOf(const QString& wav);
 QStringList partFiles(const QString& folder);
 // Writes the bytes; the path, or empty when that failed.
 QString writeFile(const QString& path, const QByteArray& bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray FileBytes(const QString& path);
 // The "Done." box of a run of total rows in which the rows of these lines failed.
 QString notConverted(const QStringList& lines, qsizetype total);
 // A short AIFF made by the real sox, for stand-ins to hand over as their result.
-QString makeAiff(const QString& folder, const QString& name);
 // The AIFF has the source's rate, channels and sample frames, and the same samples.
 void verifySameSound(const QString& aif, const QString& source);
 // Starts the conversion helper program (a window of its own) with these arguments, as another

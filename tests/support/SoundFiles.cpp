@@ -62,6 +62,15 @@ QString makeWav(const QString& folder, const QString& name, double seconds) {
     return path;
 }
 
+QString makeAiff(const QString& folder, const QString& name) {
+    const QString path = folder + QLatin1Char('/') + name;
+    return sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"), path,
+                QStringLiteral("synth"), QStringLiteral("0.1"), QStringLiteral("sine"),
+                QStringLiteral("440")})
+               ? path
+               : QString();
+}
+
 }  // namespace SoundFiles
 
 StandInConverter::StandInConverter(const QByteArray& script) : previousPath_(qgetenv("PATH")) {

@@ -22,6 +22,8 @@ QByteArray samples(const QString& path);
 QByteArray fileHash(const QString& path);
 // A short stereo WAV made by sox, under any name (made under a plain one, then renamed).
 QString makeWav(const QString& folder, const QString& name, double seconds = 0.2);
+// A short mono AIFF made by sox (a template for stand-in converters); empty when sox failed.
+QString makeAiff(const QString& folder, const QString& name);
 
 }  // namespace SoundFiles
 
