@@ -233,7 +233,21 @@ void ConversionMarkersTest::markersAndLoopsCarried_data() {
         << "8" << samplerChunk(72, 0, {"2:10:19", "0:30:39"})
         << QStringList{"1 30 Sustain loop begin", "2 40 Sustain loop end"}
         << QStringList{"note 72 detune 0 keys 0-127 velocity 1-127 gain 0", "forward 30 40"}
-        << QStringList{"its backward loops (frames 10-19) have no AIFF form and were not kept"};
+        << QStringList{"its backward loop (frames 10-19) has no AIFF form and was not kept"};
+    QTest::newRow("three loops, 24-bit")
+        << "24" << samplerChunk(60, 0, {"0:10:19", "0:30:39", "0:50:59"})
+        << QStringList{"1 10 Sustain loop begin", "2 20 Sustain loop end",
+                       "3 30 Release loop begin", "4 40 Release loop end"}
+        << QStringList{"note 60 detune 0 keys 0-127 velocity 1-127 gain 0", "forward 10 20",
+                       "forward 30 40"}
+        << QStringList{"an AIFF file holds two loops: its third loop (frames 50-59) was not kept"};
+    QTest::newRow("broadcast data and chunks of other programs, 16-bit")
+        << "16"
+        << broadcastChunk() + chunk("iXML", "<BWFXML/>") + chunk("cart", QByteArray(64, 'c'))
+        << QStringList{"(no MARK)"} << none
+        << QStringList{"its broadcast data (bext) has no place in an AIFF file and was not kept",
+                       "its \"iXML\", \"cart\" chunks have no place in an AIFF file and were not "
+                       "kept"};
     QTest::newRow("broadcast data, 24-bit")
         << "24" << broadcastChunk() << QStringList{"(no MARK)"} << none
         << QStringList{"its broadcast data (bext) has no place in an AIFF file and was not kept"};

@@ -95,10 +95,6 @@ QString frames(const Loop& loop) {
 QStringList CarryMarkers(const QString& source, const QString& aiff) {
     const SourceMarkers found = ReadSourceMarkers(source);
     QStringList warnings;
-    if (found.broadcastData) {
-        warnings << QStringLiteral(
-            "its broadcast data (bext) has no place in an AIFF file and was not kept");
-    }
     QList<Marker> markers;
     for (qsizetype i = 0; i < found.cues.size(); ++i) {
         const SourceMarkers::Cue& cue = found.cues[i];
@@ -126,14 +122,19 @@ QStringList CarryMarkers(const QString& source, const QString& aiff) {
         }
     }
     if (!backward.isEmpty()) {
-        warnings << QStringLiteral(
-                        "its backward loops (frames %1) have no AIFF form and were "
-                        "not kept")
+        warnings << (backward.size() == 1
+                         ? QStringLiteral("its backward loop (frames %1) has no AIFF form and was "
+                                          "not kept")
+                         : QStringLiteral("its backward loops (frames %1) have no AIFF form and "
+                                          "were not kept"))
                         .arg(backward.join(QStringLiteral(", ")));
     }
     if (!beyond.isEmpty()) {
-        warnings << QStringLiteral("AIFF holds two loops: its loops at frames %1 were not kept")
-                        .arg(beyond.join(QStringLiteral(", ")));
+        warnings << QStringLiteral("an AIFF file holds two loops: its %1 (frames %2) %3 not kept")
+                        .arg(beyond.size() == 1 ? QStringLiteral("third loop")
+                                                : QStringLiteral("loops after the second"),
+                             beyond.join(QStringLiteral(", ")),
+                             beyond.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     }
     const bool hasLoops = found.instrument && !found.instrument->loops.isEmpty();
     if (markers.isEmpty() && !hasLoops) {

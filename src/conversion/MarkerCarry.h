@@ -7,7 +7,6 @@
 // one marker per cue point (its label as the name, "Marker N" where it has none) and, where the
 // source has loops, an INST chunk with the base note, detune, ranges and gain, its first two
 // loops that AIFF can play as the sustain and the release loop, each between two markers added
-// for it. The sound data is not touched. Returns the warnings: what the source holds that has no
-// place in an AIFF file and was not kept, or why the markers could not be written; each said
-// once.
+// for it. The sound data is not touched. Returns the warnings: the loops AIFF has no place for,
+// or why the markers could not be written; each said once.
 QStringList CarryMarkers(const QString& source, const QString& aiff);

@@ -2,6 +2,7 @@
 
 #include "conversion/AiffCheck.h"
 #include "conversion/ConverterVerdict.h"
+#include "conversion/LeftOutChunks.h"
 #include "conversion/MarkerCarry.h"
 #include "conversion/SourceFrames.h"
 #include "conversion/TagCarry.h"
@@ -63,7 +64,7 @@ CommitOutcome CommitResult(TemporaryResult& result, const QString& source, Commi
         if (const QString problem = CarryTags(source, result.path()); !problem.isEmpty()) {
             outcome.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
         }
-        outcome.warnings << CarryMarkers(source, result.path());
+        outcome.warnings << CarryMarkers(source, result.path()) << LeftOutChunks(source);
         if (const AiffCheck carried = CheckAiff(result.path()); !carried.problem.isEmpty()) {
             outcome.failure = carried.problem;
         }

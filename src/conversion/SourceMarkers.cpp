@@ -66,8 +66,5 @@ SourceMarkers ReadSourceMarkers(const QString& source) {
         markers.instrument = found;
     }
 
-    SF_BROADCAST_INFO broadcast{};
-    markers.broadcastData =
-        sf_command(file.get(), SFC_GET_BROADCAST_INFO, &broadcast, sizeof(broadcast)) == SF_TRUE;
     return markers;
 }

@@ -28,7 +28,6 @@ struct SourceMarkers {
     };
     QList<Cue> cues;
     std::optional<Instrument> instrument;  // where the source has sampler data
-    bool broadcastData = false;            // a "bext" chunk, which has no place in AIFF
 };
 
 // Reads them; a file libsndfile cannot open has none.
