@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <QFile>
+#include <algorithm>
 #include <memory>
 
 namespace {
