@@ -2,6 +2,8 @@
 
 #include "conversion/AiffCheck.h"
 #include "conversion/ConverterVerdict.h"
+#include "conversion/LeftOutChunks.h"
+#include "conversion/MarkerCarry.h"
 #include "conversion/SourceFrames.h"
 #include "conversion/TagCarry.h"
 #include "conversion/TemporaryResult.h"
@@ -61,8 +63,10 @@ CommitOutcome CommitResult(TemporaryResult& result, const QString& source, Commi
     if (outcome.failure.isEmpty() && !abandoned()) {
         if (const QString problem = CarryTags(source, result.path()); !problem.isEmpty()) {
             outcome.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
-        } else if (const AiffCheck tagged = CheckAiff(result.path()); !tagged.problem.isEmpty()) {
-            outcome.failure = tagged.problem;
+        }
+        outcome.warnings << CarryMarkers(source, result.path()) << LeftOutChunks(source);
+        if (const AiffCheck carried = CheckAiff(result.path()); !carried.problem.isEmpty()) {
+            outcome.failure = carried.problem;
         }
     }
     if (outcome.failure.isEmpty() && !abandoned()) {

@@ -34,9 +34,9 @@ private:
 
 // The commit: everything that is done to a result after its converter has ended well and
 // before it counts as converted. It must be a whole AIFF file holding every sample frame the
-// source holds; the source's tags are carried into it; then it takes its final name (flushed to
-// the disk first when it replaces a file). On a large file this takes a while, so it runs on a
-// worker thread. A result that does not count is removed, and an earlier file of its name stays
-// as it was. Abandoned, a commit stops at its next step and leaves its hidden file to the run
-// that abandoned it.
+// source holds; the source's tags, cue points and loops are carried into it, and it is checked
+// again; then it takes its final name (flushed to the disk first when it replaces a file). On a
+// large file this takes a while, so it runs on a worker thread. A result that does not count is
+// removed, and an earlier file of its name stays as it was. Abandoned, a commit stops at its next
+// step and leaves its hidden file to the run that abandoned it.
 CommitOutcome CommitResult(TemporaryResult& result, const QString& source, CommitClaim& claim);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+// What a WAV source holds that has no place in an AIFF file, as warnings: its broadcast data
+// ("bext": description, originator, time reference) and any other chunk that neither the sound,
+// the tags nor the markers and loops are carried from (an "iXML" or "cart" chunk, say), each
+// chunk named once. Other sources give none.
+QStringList LeftOutChunks(const QString& source);
