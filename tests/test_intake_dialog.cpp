@@ -39,7 +39,7 @@ void IntakeDialogTest::pickedFilesBecomeRows() {
         f.dialogs().fileAnswers.enqueue(answer);
         QTest::mouseClick(ui(f).PushButton1, Qt::LeftButton);
     }
-    QCOMPARE(rowTexts(f->fileList()), expected);
+    QCOMPARE(rowPaths(f->fileList()), expected);
     QCOMPARE(f.dialogs().boxes.size(), answers.size());
     for (const auto& box : f.dialogs().boxes) {
         QCOMPARE(box.kind, ScriptedDialogs::Kind::OpenFiles);

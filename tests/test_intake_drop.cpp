@@ -195,8 +195,8 @@ void IntakeDropTest::drops() {
     }
     QVERIFY(f.waitForIntake());
     unprivileged.reset();
-    QCOMPARE(rowTexts(f->fileList()), PathsUnder(tree.root(), expected));
-    for (const QString& row : rowTexts(f->fileList())) {
+    QCOMPARE(rowPaths(f->fileList()), PathsUnder(tree.root(), expected));
+    for (const QString& row : rowPaths(f->fileList())) {
         QVERIFY2(IsExistingFile(row), qPrintable(row));
     }
     // A drop asks nothing; what it left out is told in one box.

@@ -32,7 +32,7 @@ QStringList addThroughButton(FormFixture& f, const QString& extension, const QSt
     if (!f.waitForIntake()) {
         QTest::qFail("the walk did not end", __FILE__, __LINE__);
     }
-    return rowTexts(f->fileList());
+    return rowPaths(f->fileList());
 }
 
 QStringList sorted(QStringList list) {

@@ -100,7 +100,7 @@ void IntakeQueueTest::eachAdditionLandsAsOneBlockInTheOrderAsked() {
 
     const QStringList bigRows = walked(big);
     QCOMPARE(bigRows.size(), 4000);
-    QCOMPARE(rowTexts(f->fileList()), bigRows + QStringList{"/m/picked.wav"} + small);
+    QCOMPARE(rowPaths(f->fileList()), bigRows + QStringList{"/m/picked.wav"} + small);
     QVERIFY(!seen.isEmpty());
     QVERIFY(std::all_of(seen.begin(), seen.end(),
                         [](int pointer) { return pointer == MousePointer::kHourglass; }));
@@ -170,7 +170,7 @@ void IntakeQueueTest::aFailedStepIsShownOnTheWindowsThread() {
                               {}});
     QVERIFY(f.waitForIntake());
     // The walk went on past its failed step, which the standard box reported.
-    QCOMPARE(rowTexts(f->fileList()), files);
+    QCOMPARE(rowPaths(f->fileList()), files);
     const auto messages = f.dialogs().messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().caption, QStringLiteral("Application Error"));
@@ -191,7 +191,7 @@ void IntakeQueueTest::aFailedAdditionIsTold() {
     f->intakeQueue().addRows({QStringLiteral("/m/after.wav")});
     QVERIFY(f.waitForIntake());
     // The rows found before the failure stay, and the additions after it still come.
-    QCOMPARE(rowTexts(f->fileList()), (QStringList{"/m/first.wav", "/m/after.wav"}));
+    QCOMPARE(rowPaths(f->fileList()), (QStringList{"/m/first.wav", "/m/after.wav"}));
     const auto messages = f.dialogs().messages();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().text.contains(QStringLiteral("Disk gone")),

@@ -60,7 +60,7 @@ void OpenWithTest::pathsAreAdded() {
     OpenWith::addPaths(fixture.form(), given);
     QVERIFY(fixture.waitForIntake());
     // The paths handed over keep their order.
-    QCOMPARE(rowTexts(fixture.form().fileList()), expected);
+    QCOMPARE(rowPaths(fixture.form().fileList()), expected);
     // A walked row keeps the folder it was opened from as its root; a file opened on its own
     // has none.
     const QString folder = tree_.root() + "/Folder With Spaces";
@@ -86,7 +86,7 @@ void OpenWithTest::missingPathsAreListedInOneMessage() {
     const QString device = QStringLiteral("/dev/null");
     OpenWith::addPaths(fixture.form(), {gone1, file, pipe, gone2, device});
     QVERIFY(fixture.waitForIntake());
-    QCOMPARE(rowTexts(fixture.form().fileList()), QStringList{file});
+    QCOMPARE(rowPaths(fixture.form().fileList()), QStringList{file});
     const auto messages = fixture.dialogs().messages();
     QCOMPARE(messages.size(), 1);
     const QString notFound = QStringLiteral(": no file or folder of that name was found");

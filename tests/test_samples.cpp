@@ -134,7 +134,7 @@ void SamplesTest::loadingAddsEachExistingFileOnceAndAlwaysAsks() {
 
     QTest::mouseClick(ui(f).PushButton5, Qt::LeftButton);
     QVERIFY(f.waitForIntake());
-    QStringList added = rowTexts(f.form().fileList()).mid(1);
+    QStringList added = rowPaths(f.form().fileList()).mid(1);
     added.sort();
     QCOMPARE(added, (QStringList{samples + "one.wav", samples + "three.wav"}));
     QTest::mouseClick(ui(f).PushButton5, Qt::LeftButton);
@@ -190,7 +190,7 @@ void SamplesTest::garbageRecordAddsNothing() {
                     ScrambleText(QStringLiteral("junk|") + existing, kScrambleKey));
     QTest::mouseClick(ui(f).PushButton5, Qt::LeftButton);
     QVERIFY(f.waitForIntake());
-    QCOMPARE(rowTexts(f.form().fileList()), QStringList{existing});
+    QCOMPARE(rowPaths(f.form().fileList()), QStringList{existing});
     for (const auto& box : f.dialogs().messages()) {
         QCOMPARE(box.text, kQuestion);  // no error box on the way
     }

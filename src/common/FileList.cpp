@@ -29,8 +29,8 @@ QString FileList::rowPath(int row) const {
     return model_.data(model_.index(row - 1), Qt::DisplayRole).toString();
 }
 
-void FileList::setRowPath(int row, const QString& text) {
-    model_.setData(model_.index(row - 1), text);
+void FileList::setRowPath(int row, const QString& path) {
+    model_.setData(model_.index(row - 1), path);
 }
 
 FileRow FileList::fileRow(int row) const {

@@ -23,7 +23,7 @@ public:
     void AppendFileRows(const QList<FileRow>& rows);
     int rowCount() const;
     QString rowPath(int row) const;
-    void setRowPath(int row, const QString& text);
+    void setRowPath(int row, const QString& path);
     // The whole row: its path and its root.
     FileRow fileRow(int row) const;
     // Every row, first to last: what a run converts.

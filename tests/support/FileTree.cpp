@@ -71,7 +71,7 @@ void FileTree::openToEveryone() {
     ::chmod(nativeRoot().constData(), 0755);
 }
 
-QStringList rowTexts(const FileList& list) {
+QStringList rowPaths(const FileList& list) {
     QStringList texts;
     for (int row = 1; row <= list.rowCount(); ++row) {
         texts << list.rowPath(row);

@@ -34,8 +34,8 @@ private:
     QTemporaryDir dir_;
 };
 
-// The texts of all rows, first to last.
-QStringList rowTexts(const FileList& list);
+// The paths of all rows, first to last.
+QStringList rowPaths(const FileList& list);
 
 // The paths of the relative paths under the folder, in their order.
 QStringList PathsUnder(const QString& folder, const QStringList& relative);

@@ -16,7 +16,7 @@
 namespace ListMouse {
 
 inline QStringList rows(Form1& form) {
-    return rowTexts(form.fileList());
+    return rowPaths(form.fileList());
 }
 
 inline void fill(Form1& form, const QStringList& texts) {
