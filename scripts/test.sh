@@ -26,8 +26,11 @@ fi
 werror=${TONVALE_WERROR:-OFF}
 [ "${CI:-}" = true ] && werror=${TONVALE_WERROR:-ON}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVALE_TESTS=ON \
-    -DTONVALE_SANITIZE="$sanitize" -DTONVALE_BENCH="$bench" -DTONVALE_WERROR="$werror" >/dev/null
+# Line tables only (-g1): a backtrace or a sanitizer's report still names file and line, and the
+# build is faster than with full debug information.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DTONVALE_TESTS=ON -DTONVALE_SANITIZE="$sanitize" -DTONVALE_BENCH="$bench" \
+    -DTONVALE_WERROR="$werror" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen

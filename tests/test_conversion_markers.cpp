@@ -179,12 +179,18 @@ QStringList instrument(const QString& aiff) {
     return found;
 }
 
-// Every sample of a file as integers.
+// Every sample of a file as integers (one frame more than the sources hold is asked for, so a
+// longer result shows).
 QList<int> sound(const QString& path) {
-    const auto file = openSound(path);
-    QList<int> samples(kFrames * 2 + 1);
-    const sf_count_t read = file ? sf_readf_int(file.get(), samples.data(), kFrames + 1) : 0;
-    samples.resize(read * 2);
+    SF_INFO info{};
+    const std::unique_ptr<SNDFILE, CloseSound> file(
+        sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    if (!file || info.channels < 1) {
+        return {};
+    }
+    QList<int> samples((kFrames + 1) * info.channels);
+    const sf_count_t read = sf_readf_int(file.get(), samples.data(), kFrames + 1);
+    samples.resize(read * info.channels);
     return samples;
 }
 
