@@ -65,7 +65,7 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     }
     phase_ = Phase::Checking;
     const StartCheck check = CheckStart(rows, outputChoice_, reporter_);
-    if (check.refused) {
+    if (check.refused()) {
         phase_ = Phase::Idle;
         if (check.folderMissing) {
             emit folderRefused();

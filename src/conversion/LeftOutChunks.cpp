@@ -2,7 +2,7 @@
 
 #include <taglib/wavfile.h>
 
-#include <QFile>
+#include "paths/PathHelpers.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ namespace {
 class WavChunks : public TagLib::RIFF::WAV::File {
 public:
     explicit WavChunks(const QString& path)
-        : TagLib::RIFF::WAV::File(QFile::encodeName(path).constData(), false) {}
+        : TagLib::RIFF::WAV::File(nativePath(path).constData(), false) {}
     // Each chunk's name; a LIST chunk's as "LIST/<its type>".
     QStringList names() {
         QStringList found;

@@ -3,10 +3,10 @@
 #include <taglib/aifffile.h>
 #include <taglib/tbytevector.h>
 
-#include <QFile>
 #include <algorithm>
 
 #include "conversion/SourceMarkers.h"
+#include "paths/PathHelpers.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ QStringList CarryMarkers(const QString& source, const QString& aiff) {
     if (markers.isEmpty() && !hasLoops) {
         return warnings;
     }
-    AiffChunks file(QFile::encodeName(aiff).constData(), false);
+    AiffChunks file(nativePath(aiff).constData(), false);
     if (!file.isValid() || file.readOnly()) {
         return warnings << QStringLiteral("its markers and loops could not be written");
     }

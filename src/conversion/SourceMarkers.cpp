@@ -2,9 +2,10 @@
 
 #include <sndfile.h>
 
-#include <QFile>
 #include <algorithm>
 #include <memory>
+
+#include "paths/PathHelpers.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ SourceMarkers ReadSourceMarkers(const QString& source) {
     SourceMarkers markers;
     SF_INFO info{};
     const std::unique_ptr<SNDFILE, CloseSound> file(
-        sf_open(QFile::encodeName(source).constData(), SFM_READ, &info));
+        sf_open(nativePath(source).constData(), SFM_READ, &info));
     if (!file) {
         return markers;
     }

@@ -9,7 +9,6 @@ StartCheck CheckStart(const QList<FileRow>& rows, const std::function<OutputChoi
                       RunReporter& reporter) {
     const ErrorTrap trap = RunTrap();
     StartCheck check;
-    check.refused = true;
     bool empty = false;
     trap(100, [&] { empty = rows.isEmpty(); });
     if (empty) {
@@ -46,8 +45,6 @@ StartCheck CheckStart(const QList<FileRow>& rows, const std::function<OutputChoi
     trap(108, [&] { check.converter = Converter::Find(); });
     if (check.converter.isEmpty()) {
         trap(110, [&] { reporter.refused(Converter::missingMessage(), MsgIcon::Warning); });
-        return check;
     }
-    check.refused = false;
     return check;
 }

@@ -11,9 +11,10 @@ class RunReporter;
 
 // What the checks before a run found.
 struct StartCheck {
-    bool refused = false;
+    QString converter;           // the converter's path; found only when nothing refused
     bool folderMissing = false;  // refused because the chosen folder does not exist
-    QString converter;           // the converter's path, when not refused
+
+    bool refused() const { return converter.isEmpty(); }
 };
 
 // The checks before a run starts, in this order: rows to convert, a place for the results, the
