@@ -334,7 +334,7 @@ void ConversionFidelityTest::theDoneBoxFitsTheScreen() {
                                          "the given type"));
     }
     const std::unique_ptr<QMessageBox> box =
-        QtDialogs::makeMessageBox(nullptr, report.boxText(0, 10000, false), MsgButtons::Ok,
+        QtDialogs::makeMessageBox(nullptr, report.boxText({0, 0, 10000}, false), MsgButtons::Ok,
                                   MsgIcon::Warning, QStringLiteral("Tonvale"), report.details());
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));

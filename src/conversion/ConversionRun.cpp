@@ -19,6 +19,7 @@
 #include "conversion/WorkerCommit.h"
 #include "core/AppError.h"
 #include "paths/FileAttributes.h"
+#include "paths/FileStatus.h"
 #include "paths/FolderListing.h"
 #include "paths/PathHelpers.h"
 #include "shell/ChildProcess.h"
@@ -88,6 +89,7 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     CommitWorkers().setMaxThreadCount(parallelConversions_);
     nextRow_ = 0;
     convertedCount_ = 0;
+    keptCount_ = 0;
     busy_.beginBusy();
     emit convertingChanged(true);
     longWaitPoll_.start();
@@ -95,8 +97,24 @@ void ConversionRun::start(const QList<FileRow>& rows) {
 }
 
 void ConversionRun::startMore() {
+    // Kept rows start nothing, so a run of them would go on here without a break: after a
+    // slice of them the window gets its turn, and the run goes on from its event loop.
+    const int keptBefore = keptCount_;
     while (phase_ == Phase::Converting &&
            static_cast<int>(running_.size()) < parallelConversions_ && nextRow_ < rows_.size()) {
+        if (keptCount_ - keptBefore >= kKeptPerSlice) {
+            if (!moreQueued_) {
+                moreQueued_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        moreQueued_ = false;
+                        startMore();
+                    },
+                    Qt::QueuedConnection);
+            }
+            return;
+        }
         startFile(nextRow_++);
     }
     if (running_.empty() && committing_.empty() &&
@@ -138,22 +156,44 @@ QString ConversionRun::launch(int row) {
                result;
     }
     // A pipe, device or folder in a source's place would keep the converter waiting for ever.
-    if (!IsExistingFile(source)) {
+    const std::optional<struct stat> sourceStatus = StatusOf(source);
+    if (!sourceStatus || !S_ISREG(sourceStatus->st_mode)) {
         return QStringLiteral("no longer a readable file");
     }
-    // The result's sub-folders below the chosen folder are made as its turn comes.
-    if (choice.folderOption) {
-        if (QString problem = resultFolders_.make(CollapseDoubleSeparators(choice.folderText),
-                                                  FolderOfPath(result));
-            !problem.isEmpty()) {
-            return problem;
+    // A file already in the result's place is judged before anything is made or started. One
+    // that a row of this run wrote is no earlier result: the claims below tell that row's name.
+    if (!resultClaims_->claimed(result)) {
+        const ExistingVerdict existing = JudgeExisting(*sourceStatus, result, choice.existing);
+        if (!existing.failure.isEmpty()) {
+            return existing.failure;
+        }
+        if (existing.kept) {
+            ++keptCount_;
+            progress_.fileKept(row + 1, static_cast<int>(rows_.size()), source, result);
+            return {};
         }
     }
     auto file = std::make_unique<RunningFile>();
     file->row = row;
     file->source = source;
-    if (QString problem = file->result.create(result); !problem.isEmpty()) {
-        return problem;
+    // The result's sub-folders below the chosen folder are made as its turn comes. Another
+    // batch writing into the same tree may remove one it made that stayed empty, between the
+    // making and the temporary file: made once more, the file gets its folder.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (choice.folderOption) {
+            if (QString problem = resultFolders_.make(CollapseDoubleSeparators(choice.folderText),
+                                                      FolderOfPath(result));
+                !problem.isEmpty()) {
+                return problem;
+            }
+        }
+        const QString problem = file->result.create(result);
+        if (problem.isEmpty()) {
+            break;
+        }
+        if (problem != kOutputFolderGone || !choice.folderOption || attempt == 1) {
+            return problem;
+        }
     }
     // The new hidden file shows whether the folder tells "Song.aif" from "song.aif".
     if (QString refusal =
@@ -295,9 +335,10 @@ void ConversionRun::endRun() {
     resultFolders_.removeEmpty();
     ResultJournal::close();
     const int total = static_cast<int>(rows_.size());
-    const RunOutcome outcome{report_.boxText(convertedCount_, total, stopped), report_.details(),
+    const RunCounts counts{convertedCount_, keptCount_, total};
+    const RunOutcome outcome{report_.boxText(counts, stopped), report_.details(),
                              report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning};
-    emit runEnded(report_.summary(convertedCount_, total, stopped));
+    emit runEnded(report_.summary(counts, stopped));
     reporter_.ended(outcome, [this, alive = QPointer<ConversionRun>(this)] {
         if (!alive) {
             return;

@@ -76,6 +76,9 @@ signals:
     void folderRefused();
 
 private:
+    // Kept rows decided in one go before the window's events get their turn.
+    static constexpr int kKeptPerSlice = 256;
+
     enum class Phase { Idle, Checking, Converting, Stopping, Done };
     struct RunningFile;
     struct CommittingFile;
@@ -114,6 +117,8 @@ private:
     int parallelWanted_ = 0;
     int nextRow_ = 0;  // the row whose file starts next
     int convertedCount_ = 0;
+    int keptCount_ = 0;        // rows whose existing result stayed
+    bool moreQueued_ = false;  // startMore() waits in the event loop
     std::unique_ptr<ResultClaims> resultClaims_;
     RunReport report_;
     std::list<std::unique_ptr<RunningFile>> running_;        // in the order they started

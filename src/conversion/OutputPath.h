@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "conversion/ExistingResults.h"
+
 // The extension of every result.
 inline const QString kResultExtension = QStringLiteral(".aif");
 
@@ -11,6 +13,7 @@ struct OutputChoice {
     bool besideOption = false;    // "Save results in folder of original file"
     QString folderText;           // the chosen folder, as typed
     bool keepSubFolders = false;  // "Keep sub-folders", which counts only with the chosen folder
+    ExistingResults existing = ExistingResults::Replace;  // "If a result exists:"
 };
 
 // The folders between a row's root and its source file ("Artist A/Album 1" for

@@ -17,6 +17,9 @@ public:
     virtual void fileStarted(int /*number*/, int /*total*/) {}
     virtual void fileDone(int /*number*/, int /*total*/, const QString& /*source*/,
                           const QString& /*result*/) {}
+    // A file whose result was already there and stays: done with, neither converted nor failed.
+    virtual void fileKept(int /*number*/, int /*total*/, const QString& /*source*/,
+                          const QString& /*result*/) {}
 };
 
 // What the display shows while no run is under way.

@@ -22,6 +22,9 @@ public:
     // Whether the row of this source may write the result: the empty text, and the result is
     // its from now on; otherwise why not.
     QString claim(const QString& source, const QString& result, bool folderIgnoresCase);
+    // Whether a row of this run has claimed the result by this exact path: a file there may be
+    // that row's, not one that was there before the run.
+    bool claimed(const QString& result) const { return !results_.find(result, {}).isEmpty(); }
 
 private:
     // Whose each place is, by its path text and by its folder on disk and its name.

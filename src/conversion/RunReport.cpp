@@ -65,14 +65,24 @@ void RunReport::addWarnings(int row, const QString& source, const QStringList& w
     }
 }
 
-QString RunReport::summary(int converted, int total, bool stopped) const {
+QString RunReport::summary(const RunCounts& counts, bool stopped) const {
+    const QString kept =
+        counts.kept > 0 ? QStringLiteral(", %1 kept (already there)").arg(counts.kept) : QString();
     if (stopped) {
-        return QStringLiteral("Done. Stopped: %1 of %2 files converted.").arg(converted).arg(total);
+        return QStringLiteral("Done. Stopped: %1 of %2 files converted%3.")
+            .arg(counts.converted)
+            .arg(counts.total)
+            .arg(kept);
     }
-    if (isEmpty()) {
+    if (isEmpty() && kept.isEmpty()) {
         return QStringLiteral("Done.");
     }
-    QString line = QStringLiteral("Done. %1 of %2 files converted").arg(converted).arg(total);
+    QString line =
+        QStringLiteral("Done. %1 of %2 files converted").arg(counts.converted).arg(counts.total) +
+        kept;
+    if (isEmpty()) {
+        return line + QLatin1Char('.');
+    }
     if (!failures_.isEmpty()) {
         line += QStringLiteral(", %1 failed").arg(failures_.size());
     }
@@ -82,8 +92,8 @@ QString RunReport::summary(int converted, int total, bool stopped) const {
     return line;
 }
 
-QString RunReport::boxText(int converted, int total, bool stopped) const {
-    QString text = summary(converted, total, stopped);
+QString RunReport::boxText(const RunCounts& counts, bool stopped) const {
+    QString text = summary(counts, stopped);
     if (!failures_.isEmpty()) {
         text += section(failuresHeading(failures_.size()), failures_, true);
     }

@@ -4,6 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+// How a run's rows ended: converted, kept (their result was already there), of how many.
+struct RunCounts {
+    int converted = 0;
+    int kept = 0;
+    int total = 0;
+};
+
 // What a run has to say at its end: the files that did not convert, and those that converted
 // with a complaint (clipping, a truncated source, tags that could not be carried over), each
 // with its reasons, in the list's order (their row numbers), whichever ended first. The box
@@ -20,10 +27,11 @@ public:
     bool isEmpty() const { return failures_.isEmpty() && warnings_.isEmpty(); }
 
     // Its first line: "Done." for a run without anything to say; otherwise the counts, as in
-    // "Done. 398 of 400 files converted, 2 failed", or "Done. Stopped: 2 of 5 files converted.".
-    QString summary(int converted, int total, bool stopped) const;
+    // "Done. 398 of 400 files converted, 2 failed", "Done. 3 of 19 files converted, 16 kept
+    // (already there)." or "Done. Stopped: 2 of 5 files converted.".
+    QString summary(const RunCounts& counts, bool stopped) const;
     // The box's text: the summary, then the first entries of each list.
-    QString boxText(int converted, int total, bool stopped) const;
+    QString boxText(const RunCounts& counts, bool stopped) const;
     // Every entry with all its reasons; empty for a run without anything to say.
     QString details() const;
 

@@ -20,6 +20,9 @@ inline const Key kOption2{QStringLiteral("Option2"), QStringLiteral("0")};
 inline const Key kOutputFolder{QStringLiteral("Output Folder"), QString()};
 // Whether results keep their sources' sub-folders in the chosen folder; absent, they do not.
 inline const Key kKeepSubFolders{QStringLiteral("Keep Sub-folders"), QStringLiteral("False")};
+// What a run does with a file already in a result's place: "replace", "keep" or "newer";
+// absent, it is replaced, as it always was.
+inline const Key kExistingResults{QStringLiteral("Existing Results"), QStringLiteral("replace")};
 // The folder last chosen with "..." for the results.
 inline const Key kLastFolderDot{QStringLiteral("LastFolderDot"), QString()};
 // The folder last searched by "Add All WAV File(s) In Folder", and the extension asked for.
