@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,6 +90,9 @@ AccessibleControls::AccessibleControls(QWidget& window, const WindowControls& ui
     ui.Check1->setAccessibleName(withoutMnemonic(ui.Check1->text()));
     ui.Check1->setAccessibleDescription(
         QStringLiteral("Results keep the sub-folders their sources were found in"));
+    ui.Combo1->setAccessibleName(withoutMnemonic(ui.Label1->text()));
+    ui.Combo1->setAccessibleDescription(
+        QStringLiteral("What becomes of a file already in a result's place"));
 
     nameList();
     connect(&model_, &QAbstractItemModel::headerDataChanged, this, &AccessibleControls::nameList);

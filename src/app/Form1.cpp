@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -86,7 +87,7 @@ Form1::~Form1() {
 
 OutputChoice Form1::outputChoice() const {
     return {ui_.Option1->isChecked(), ui_.Option2->isChecked(), ui_.Text1->text(),
-            ui_.Check1->isChecked()};
+            ui_.Check1->isChecked(), static_cast<ExistingResults>(ui_.Combo1->currentIndex())};
 }
 
 QList<QWidget*> Form1::tabOrder() const {
@@ -118,6 +119,7 @@ void Form1::connectHandlers() {
     updateOptionTabStop();
     connect(ui_.Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(ui_.Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
+    connect(ui_.Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
     connect(conversionRun_.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
         ui_.PushButton2->setText(converting ? WindowLayout::kStopCaption
                                             : WindowLayout::kStartCaption);
@@ -276,6 +278,10 @@ void Form1::Text1_Change() {
 }
 void Form1::Check1_Click() {
     OutputDestination::Check1_Click(ui_);
+}
+
+void Form1::Combo1_Click() {
+    OutputDestination::Combo1_Click(ui_);
 }
 
 void Form1::ListView1_OLEDragOver(QDragMoveEvent* event) {

@@ -88,6 +88,7 @@ public:
     void Option2_Click();
     void Text1_Change();
     void Check1_Click();
+    void Combo1_Click();
 
     // List handlers.
     void ListView1_OLEDragOver(QDragMoveEvent* event) override;

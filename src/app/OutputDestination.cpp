@@ -1,6 +1,7 @@
 #include "app/OutputDestination.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "app/WindowControls.h"
+#include "conversion/ExistingResults.h"
 #include "paths/PathHelpers.h"
 #include "settings/Settings.h"
 #include "shell/ErrorTrap.h"
@@ -47,6 +49,7 @@ void Restore(const WindowControls& ui, const ErrorTrap& trap) {
     const QSignalBlocker quiet1(ui.Option1);
     const QSignalBlocker quiet2(ui.Option2);
     const QSignalBlocker quiet3(ui.Check1);
+    const QSignalBlocker quiet4(ui.Combo1);
     trap(136, [&] {
         ui.Text1->setText(Settings::read(Settings::kOutputFolder, DefaultOutputFolder()));
     });
@@ -59,6 +62,11 @@ void Restore(const WindowControls& ui, const ErrorTrap& trap) {
     // Absent, the box is clear: results go where they went before it existed.
     trap(141, [&] {
         ui.Check1->setChecked(Settings::toBool(Settings::read(Settings::kKeepSubFolders)));
+    });
+    // Absent, or not one of the three words: an existing result is replaced, as it always was.
+    trap(148, [&] {
+        ui.Combo1->setCurrentIndex(
+            static_cast<int>(ExistingResultsOf(Settings::read(Settings::kExistingResults))));
     });
     bool folderOption = false;
     trap(142, [&] { folderOption = ui.Option1->isChecked(); });
@@ -81,6 +89,11 @@ void Text1_Change(const WindowControls& ui) {
 
 void Check1_Click(const WindowControls& ui) {
     Settings::write(Settings::kKeepSubFolders, Settings::fromBool(ui.Check1->isChecked()));
+}
+
+void Combo1_Click(const WindowControls& ui) {
+    Settings::write(Settings::kExistingResults,
+                    WordOf(static_cast<ExistingResults>(ui.Combo1->currentIndex())));
 }
 
 void PushButton7_Click(QWidget* owner, const WindowControls& ui) {

@@ -1,7 +1,9 @@
 #pragma once
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -29,4 +31,8 @@ struct WindowControls {
     QPushButton* PushButton7 = nullptr;
     // "Keep sub-folders", in the folder row: enabled with it.
     QCheckBox* Check1 = nullptr;
+    // "If a result exists:" and its choice, on a row of their own below the two options: they
+    // count with either.
+    QLabel* Label1 = nullptr;
+    QComboBox* Combo1 = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "app/WindowLayout.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,7 +73,7 @@ void buildList(QWidget& window, WindowControls& ui, QAbstractItemModel* model) {
 
 void buildProgressBar(QWidget& window, WindowControls& ui) {
     ui.ProgressBar1 =
-        place(new TextProgressBar(&window), "ProgressBar1", twipsRect(120, 6525, 7800, 405));
+        place(new TextProgressBar(&window), "ProgressBar1", twipsRect(120, 6975, 7800, 405));
     ui.ProgressBar1->setRange(0, 100);
     ui.ProgressBar1->setValue(0);
     ui.ProgressBar1->setTextVisible(true);
@@ -85,7 +87,7 @@ void buildButtons(QWidget& window, WindowControls& ui) {
     ui.PushButton3 = pushButton("PushButton3", QStringLiteral("Add All WAV File(s) &In Folder"),
                                 &window, twipsRect(4080, 2750, 3840, 405));
     ui.PushButton2 =
-        pushButton("PushButton2", kStartCaption, &window, twipsRect(120, 6005, 7800, 405));
+        pushButton("PushButton2", kStartCaption, &window, twipsRect(120, 6455, 7800, 405));
     ui.PushButton4 = pushButton("PushButton4", QStringLiteral("&Clear List"), &window,
                                 twipsRect(120, 3260, 3840, 405));
     ui.PushButton5 = pushButton("PushButton5", QStringLiteral("&Load Sample/Example Files"),
@@ -93,10 +95,11 @@ void buildButtons(QWidget& window, WindowControls& ui) {
 }
 
 // The output choice: the two option buttons and, between them, the folder row with the
-// folder and whether sources keep their sub-folders there.
+// folder and whether sources keep their sub-folders there; below them what becomes of a result
+// that is already there.
 void buildSaveOption(QWidget& window, WindowControls& ui) {
     ui.Frame5 = place(new QGroupBox(QStringLiteral("Save Option"), &window), "Frame5",
-                      twipsRect(120, 3720, 7800, 2160));
+                      twipsRect(120, 3720, 7800, 2610));
     ui.Option1 = place(new QRadioButton(QStringLiteral("Save results to this &folder:"), ui.Frame5),
                        "Option1", twipsRect(240, 300, 3615, 255));
     ui.Option2 = place(
@@ -109,12 +112,19 @@ void buildSaveOption(QWidget& window, WindowControls& ui) {
         pushButton("PushButton7", QStringLiteral("..."), ui.Frame1, twipsRect(6000, 300, 600, 345));
     ui.Check1 = place(new QCheckBox(QStringLiteral("&Keep sub-folders"), ui.Frame1), "Check1",
                       twipsRect(240, 720, 3615, 255));
+    ui.Label1 = place(new QLabel(QStringLiteral("If a &result exists:"), ui.Frame5), "Label1",
+                      twipsRect(240, 2190, 2055, 255));
+    ui.Combo1 = place(new QComboBox(ui.Frame5), "Combo1", twipsRect(2400, 2145, 4920, 345));
+    // In the order of ExistingResults.
+    ui.Combo1->addItems({QStringLiteral("Replace it"), QStringLiteral("Keep it"),
+                         QStringLiteral("Replace it when the source is newer")});
+    ui.Label1->setBuddy(ui.Combo1);
 }
 
 }  // namespace
 
 void Build(QWidget& window, WindowControls& ui, QAbstractItemModel* listModel) {
-    window.setFixedSize(twips(8040), twips(7050));
+    window.setFixedSize(twips(8040), twips(7500));
     window.setFont(arialBold(9));
     PaintSurface(&window, Qt::white, Qt::black);
     buildFocusHolder(window, ui);
@@ -135,7 +145,7 @@ void Build(QWidget& window, WindowControls& ui, QAbstractItemModel* listModel) {
 QList<QWidget*> TabOrder(const WindowControls& ui) {
     return {ui.ListView1,   ui.PushButton1, ui.PushButton3, ui.PushButton4,
             ui.PushButton5, ui.Option1,     ui.Text1,       ui.PushButton7,
-            ui.Check1,      ui.Option2,     ui.PushButton2};
+            ui.Check1,      ui.Option2,     ui.Combo1,      ui.PushButton2};
 }
 
 void TrackPointer(QWidget& window, const WindowControls& ui, QObject* filter) {
@@ -149,9 +159,9 @@ void TrackPointer(QWidget& window, const WindowControls& ui, QObject* filter) {
         widget->setAttribute(Qt::WA_NoMousePropagation);
         widget->installEventFilter(filter);
     }
-    for (QWidget* silent :
-         {static_cast<QWidget*>(ui.Option1), static_cast<QWidget*>(ui.Option2),
-          static_cast<QWidget*>(ui.Check1), static_cast<QWidget*>(ui.ProgressBar1)}) {
+    for (QWidget* silent : {static_cast<QWidget*>(ui.Option1), static_cast<QWidget*>(ui.Option2),
+                            static_cast<QWidget*>(ui.Check1), static_cast<QWidget*>(ui.Combo1),
+                            static_cast<QWidget*>(ui.ProgressBar1)}) {
         silent->setAttribute(Qt::WA_NoMousePropagation);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +34,8 @@ inline WindowControls ui(const QWidget& window) {
     find(found.Text1, "Text1");
     find(found.PushButton7, "PushButton7");
     find(found.Check1, "Check1");
+    find(found.Label1, "Label1");
+    find(found.Combo1, "Combo1");
     return found;
 }
 inline WindowControls ui(const QWidget* window) {
