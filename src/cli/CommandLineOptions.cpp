@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/PathList.h"
 #include "conversion/Converter.h"
 
 namespace CommandLine {
@@ -79,8 +80,27 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
         QStringLiteral("n"));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Print only failures and warnings."));
-    parser.addOptions(
-        {convert, outputFolder, besideSource, keepSubFolders, extension, jobs, quiet});
+    const QCommandLineOption nullSeparated(
+        {QStringLiteral("0"), QStringLiteral("null")},
+        QStringLiteral("The paths of --files-from end with a NUL character (find -print0), not "
+                       "a line's end."));
+    const QCommandLineOption existing(
+        QStringLiteral("existing"),
+        QStringLiteral("A file already in a result's place: replace it (the default), keep it, "
+                       "or replace it when the source is newer."),
+        QStringLiteral("replace|keep|newer"), WordOf(ExistingResults::Replace));
+    const QCommandLineOption filesFrom(
+        QStringLiteral("files-from"),
+        QStringLiteral("Also convert the files and folders listed in <file>, one a line (\"-\": "
+                       "standard input)."),
+        QStringLiteral("file"));
+    const QCommandLineOption base(
+        QStringLiteral("base"),
+        QStringLiteral("With --keep-subfolders, files and folders given or listed keep their "
+                       "sub-folders below <dir>; a path outside it is left out."),
+        QStringLiteral("dir"));
+    parser.addOptions({convert, outputFolder, besideSource, keepSubFolders, extension, jobs, quiet,
+                       nullSeparated, existing, filesFrom, base});
     parser.addPositionalArgument(QStringLiteral("paths"),
                                  QStringLiteral("Files and folders to convert."),
                                  QStringLiteral("PATH..."));
@@ -100,6 +120,12 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
     Options options;
     options.keepSubFolders = parser.isSet(keepSubFolders);
     options.quiet = parser.isSet(quiet);
+    options.nullSeparated = parser.isSet(nullSeparated);
+    try {
+        options.existing = ExistingResultsOf(parser.value(existing));
+    } catch (const std::exception&) {
+        return UsageError(QStringLiteral("--existing takes replace, keep or newer."));
+    }
     options.extension = parser.value(extension);
     // As a shell pattern or with its dot, the extension asks for the same files.
     for (const QLatin1StringView prefix : {QLatin1StringView("*."), QLatin1StringView(".")}) {
@@ -135,6 +161,26 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
         if (!path.isEmpty()) {
             options.paths << QDir::cleanPath(current.absoluteFilePath(path));
         }
+    }
+    if (parser.isSet(filesFrom)) {
+        const QString list = parser.value(filesFrom);
+        const PathList listed = ReadPathList(list, options.nullSeparated);
+        if (!listed.problem.isEmpty()) {
+            return UsageError(
+                QStringLiteral("the list %1 could not be read: %2")
+                    .arg(list == QLatin1String("-") ? QStringLiteral("on standard input") : list,
+                         listed.problem));
+        }
+        for (const QString& path : listed.paths) {
+            options.paths << QDir::cleanPath(current.absoluteFilePath(path));
+        }
+    }
+    if (parser.isSet(base)) {
+        const QString folder = parser.value(base);
+        if (folder.isEmpty()) {
+            return UsageError(QStringLiteral("--base needs a folder."));
+        }
+        options.base = QDir::cleanPath(current.absoluteFilePath(folder));
     }
     if (options.paths.isEmpty()) {
         return UsageError(QStringLiteral("no files or folders to convert were given."));

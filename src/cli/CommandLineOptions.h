@@ -4,18 +4,23 @@
 #include <QStringList>
 #include <variant>
 
+#include "conversion/ExistingResults.h"
+
 class QCoreApplication;
 
 // "tonvale --convert [options] PATH...": what the command line asks for.
 namespace CommandLine {
 
 struct Options {
-    QStringList paths;     // files and folders, made absolute
+    QStringList paths;  // files and folders, made absolute; those of --files-from after those given
     QString outputFolder;  // -o: empty for results beside each source
     bool keepSubFolders = false;
-    QString extension;   // -e: which files of a folder are taken ("*": every file)
-    int jobs = 0;        // -j: 0 for the stored "Parallel Conversions"
-    bool quiet = false;  // -q
+    QString extension;           // -e: which files of a folder are taken ("*": every file)
+    int jobs = 0;                // -j: 0 for the stored "Parallel Conversions"
+    bool quiet = false;          // -q
+    bool nullSeparated = false;  // -0: the paths of --files-from end with NUL, not a line's end
+    ExistingResults existing = ExistingResults::Replace;  // --existing
+    QString base;  // --base: the folder whose sub-folders files named or listed keep; or empty
 };
 
 // The exit status of a usage error, and of a batch refused before anything started.

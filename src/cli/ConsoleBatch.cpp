@@ -50,6 +50,7 @@ ConsoleBatch::ConsoleBatch(CommandLine::Options options, QObject* parent)
           choice.besideOption = !choice.folderOption;
           choice.folderText = options_.outputFolder;
           choice.keepSubFolders = options_.keepSubFolders;
+          choice.existing = options_.existing;
           return choice;
       }) {
     run_.setParallelConversions(options_.jobs);
@@ -68,13 +69,28 @@ ConsoleBatch::~ConsoleBatch() {
 }
 
 void ConsoleBatch::start() {
+    // Only what lies below --base can keep its sub-folders there.
+    if (!options_.base.isEmpty()) {
+        const QString below = WithTrailingSeparator(options_.base);
+        QStringList inside;
+        for (const QString& path : std::as_const(options_.paths)) {
+            if (path == options_.base || path.startsWith(below)) {
+                inside << path;
+            } else {
+                PrintMessage(QStringLiteral("left out, as it is not below --base %1: %2")
+                                 .arg(ShownPath(options_.base), ShownPath(path)));
+                leftOut_ = true;
+            }
+        }
+        options_.paths = inside;
+    }
     walking_ = true;
     connect(&queue_, &IntakeQueue::idle, this, &ConsoleBatch::walked, Qt::SingleShotConnection);
     // "*" asks for every file, as the window's question does.
     QueueDroppedPaths(
         queue_, options_.paths,
         [this](const QStringList& notAdded, const SkippedItems& skipped) {
-            leftOut_ = !notAdded.isEmpty() || !skipped.isEmpty();
+            leftOut_ = leftOut_ || !notAdded.isEmpty() || !skipped.isEmpty();
             TellLeftOut(notAdded, skipped);
         },
         QStringLiteral("*.") + options_.extension);
@@ -97,7 +113,14 @@ void ConsoleBatch::walked() {
         end(kInterrupted);
         return;
     }
-    const QList<FileRow> rows = list_.rows();
+    QList<FileRow> rows = list_.rows();
+    // Every path given lies below the base: its rows keep their folders below it, whether
+    // named on their own or found in a folder given.
+    if (!options_.base.isEmpty()) {
+        for (FileRow& row : rows) {
+            row.root = options_.base;
+        }
+    }
     if (rows.isEmpty()) {
         PrintMessage(
             options_.paths.size() == 1
@@ -123,13 +146,17 @@ void ConsoleBatch::walked() {
 
 void ConsoleBatch::runEnded() {
     const int converted = progress_.converted();
-    const bool allConverted = converted == total_;
+    const int kept = progress_.kept();
+    // A kept file was there already: it is done with as much as a converted one.
+    const bool allConverted = converted + kept == total_;
     // The run's own report printed its lists; the totals are told here, once, as the last line.
     if (!options_.quiet || !allConverted) {
-        const QString totals = (total_ == 1 ? QStringLiteral("%1 of %2 file converted.\n")
-                                            : QStringLiteral("%1 of %2 files converted.\n"))
-                                   .arg(converted)
-                                   .arg(total_);
+        const QString totals =
+            (total_ == 1 ? QStringLiteral("%1 of %2 file converted")
+                         : QStringLiteral("%1 of %2 files converted"))
+                .arg(converted)
+                .arg(total_) +
+            (kept > 0 ? QStringLiteral(", %1 kept.\n").arg(kept) : QStringLiteral(".\n"));
         std::fputs(qPrintable(interrupted_ ? QStringLiteral("Stopped: ") + totals : totals),
                    stderr);
     }

@@ -61,15 +61,27 @@ void ConsoleProgress::fileDone(int number, int total, const QString& source,
             Write(messages_, lineShown_);
         }
     }
+    writeDoneLine(
+        number, total, source,
+        result.isEmpty() ? QStringLiteral("Not converted: ") : QStringLiteral("Converted: "));
+}
+
+void ConsoleProgress::fileKept(int number, int total, const QString& source,
+                               const QString& /*result*/) {
+    // Nothing was made, so standard output lists nothing for it.
+    ++doneCount_;
+    ++kept_;
+    writeDoneLine(number, total, source, QStringLiteral("Kept (already there): "));
+}
+
+void ConsoleProgress::writeDoneLine(int number, int total, const QString& source,
+                                    const QString& outcome) {
     if (quiet_ || terminal_) {
         return;
     }
     const QString shown =
         number >= 1 && number <= shownNames_.size() ? shownNames_[number - 1] : source;
-    Write(messages_, counter(doneCount_, total) +
-                         (result.isEmpty() ? QStringLiteral("Not converted: ")
-                                           : QStringLiteral("Converted: ")) +
-                         shown + QLatin1Char('\n'));
+    Write(messages_, counter(doneCount_, total) + outcome + shown + QLatin1Char('\n'));
 }
 
 void ConsoleProgress::rewriteLine(const QString& text) {

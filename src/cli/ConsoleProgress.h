@@ -19,17 +19,21 @@ public:
     void setProgressText(const QString& text) override;
     void fileStarted(int number, int total) override;
     void fileDone(int number, int total, const QString& source, const QString& result) override;
+    void fileKept(int number, int total, const QString& source, const QString& result) override;
 
     // What each row's line calls its file, in the run's order; without one, its whole path.
     void setShownNames(QStringList names) { shownNames_ = std::move(names); }
 
-    // How many files were converted.
+    // How many files were converted, and how many kept their result already there.
     int converted() const { return converted_; }
+    int kept() const { return kept_; }
 
     // "[ 37/400] ", the number as wide as the total.
     static QString counter(int number, int total);
 
 private:
+    // A log's line for a file done with: "[ 37/400] Converted: Artist A/01 Intro.wav".
+    void writeDoneLine(int number, int total, const QString& source, const QString& outcome);
     void rewriteLine(const QString& text);
     void endLine();
 
@@ -43,5 +47,6 @@ private:
     QString lineShown_;  // the progress line's text
     QStringList shownNames_;
     int converted_ = 0;
+    int kept_ = 0;
     int doneCount_ = 0;
 };
