@@ -9,7 +9,7 @@ RUN_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libtag1-dev libsn
     fonts-liberation dpkg-dev)
 # What the tests and benchmarks need besides.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils lintian appstream procps util-linux time strace
-    exfat-fuse exfatprogs dbus at-spi2-core dbus-x11)
+    exfat-fuse exfatprogs dbus at-spi2-core dbus-x11 parallel)
 
 install_missing() {
     local missing=()

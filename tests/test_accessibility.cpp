@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -94,7 +95,7 @@ double contrast(const QColor& a, const QColor& b) {
 // surface shows the background of the nearest widget that fills its own.
 std::pair<QColor, QColor> captionColours(QWidget* widget) {
     const QPalette& palette = widget->palette();
-    if (qobject_cast<QPushButton*>(widget)) {
+    if (qobject_cast<QPushButton*>(widget) || qobject_cast<QComboBox*>(widget)) {
         return {palette.color(QPalette::ButtonText), palette.color(QPalette::Button)};
     }
     if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractItemView*>(widget)) {
@@ -201,6 +202,9 @@ void AccessibilityTest::controls_data() {
     QTest::newRow("second option")
         << "Option2" << int(QAccessible::RadioButton) << "Save results in folder of original file"
         << "";
+    // On Linux a drop-down's name is its choice; its caption comes as its label (a relation).
+    QTest::newRow("if a result exists") << "Combo1" << int(QAccessible::ComboBox) << "Replace it"
+                                        << "What becomes of a file already in a result's place";
     QTest::newRow("Start Converting")
         << "PushButton2" << int(QAccessible::Button) << "Start Converting"
         << "Ctrl+Return";
@@ -358,9 +362,9 @@ void AccessibilityTest::captionContrast() {
     // The desktop's palette has reached the controls (the buttons take theirs from it).
     QTRY_COMPARE(ui(f).PushButton1->palette().color(QPalette::Button),
                  palette.color(QPalette::Button));
-    const QStringList captions = {"Frame5",       "Option1",     "Option2",     "Check1",
-                                  "ProgressBar1", "PushButton1", "PushButton2", "PushButton7",
-                                  "Text1",        "ListView1"};
+    const QStringList captions = {"Frame5",      "Option1",     "Option2",      "Check1",
+                                  "Label1",      "Combo1",      "ProgressBar1", "PushButton1",
+                                  "PushButton2", "PushButton7", "Text1",        "ListView1"};
     for (const QString& name : captions) {
         auto* widget = f->findChild<QWidget*>(name);
         const auto [text, background] = captionColours(widget);

@@ -115,6 +115,9 @@ private slots:
     void interruptedWhileWalking();
     void noDisplayNeededAndNoSettingWritten();
     void aResultIsFlushedBeforeItReplacesAFile();
+    void filesFrom_data();
+    void filesFrom();
+    void batchesSpreadByParallelMakeOneTree();
 };
 
 void CommandLineTest::exitStatus_data() {
@@ -562,6 +565,170 @@ void CommandLineTest::aResultIsFlushedBeforeItReplacesAFile() {
     QVERIFY2(madeAt >= 0, qPrintable(calls.join(QLatin1Char('\n'))));
     QVERIFY(!flushes(freshHidden, 0, calls.size()));
     QVERIFY(!flushes(work.filePath(QStringLiteral("new")), 0, calls.size()));
+}
+
+void CommandLineTest::filesFrom_data() {
+    QTest::addColumn<QStringList>("arguments");
+    // The list: written to "list" when given, and to standard input in any case.
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("status");
+    // The results, relative to the working folder, in the rows' order.
+    QTest::addColumn<QStringList>("results");
+    // Lines standard error must hold, the totals last; %1 stands for the working folder.
+    QTest::addColumn<QStringList>("errLines");
+
+    const QStringList toOut = {"--convert", "-j", "1", "-o", "out", "--keep-subfolders"};
+    const QStringList based = toOut + QStringList{"--base", "lib"};
+    const QByteArray lines = "lib/a/1.wav\nlib/b/2.wav\n";
+    const QStringList both = {"out/a/1.aif", "out/b/2.aif"};
+    QTest::newRow("a list file, kept below --base")
+        << based + QStringList{"--files-from", "list"} << lines << 0 << both
+        << QStringList{"[1/2] Converted: a/1.wav", "2 of 2 files converted."};
+    QTest::newRow("standard input") << based + QStringList{"--files-from", "-"} << lines << 0
+                                    << both << QStringList{"2 of 2 files converted."};
+    // A name may hold a line's end: only NUL ends an entry.
+    QTest::newRow("--null") << based + QStringList{"--null", "--files-from", "-"}
+                            << QByteArray("lib/a/1.wav\0lib/b/new\nline.wav\0", 32) << 0
+                            << QStringList{"out/a/1.aif", "out/b/new\nline.aif"}
+                            << QStringList{"2 of 2 files converted."};
+    QTest::newRow("-0, and a path named beside the list")
+        << based + QStringList{"-0", "--files-from", "list", "lib/b/2.wav"}
+        << QByteArray("lib/a/1.wav\0", 12) << 0 << QStringList{"out/b/2.aif", "out/a/1.aif"}
+        << QStringList{"2 of 2 files converted."};
+    QTest::newRow("a folder listed keeps its folders below --base")
+        << based + QStringList{"--existing", "newer", "--files-from", "-"} << QByteArray("lib/a\n")
+        << 0 << QStringList{"out/a/1.aif"}
+        << QStringList{"[2/2] Converted: a/1.wav", "1 of 2 files converted, 1 kept."};
+    QTest::newRow("without --base, a file listed goes straight into the folder")
+        << toOut + QStringList{"--files-from", "-"} << QByteArray("lib/a/1.wav\n") << 0
+        << QStringList{"out/1.aif"} << QStringList{"1 of 1 file converted."};
+    QTest::newRow("a missing list")
+        << based + QStringList{"--files-from", "missing"} << QByteArray() << 2 << QStringList{}
+        << QStringList{
+               "tonvale: the list missing could not be read: No such file or directory (See "
+               "\"tonvale --help\".)"};
+    QTest::newRow("an empty list")
+        << based + QStringList{"--files-from", "list"} << QByteArray() << 2 << QStringList{}
+        << QStringList{
+               "tonvale: no files or folders to convert were given. (See \"tonvale --help\".)"};
+    QTest::newRow("a path outside --base")
+        << based + QStringList{"--files-from", "list"} << QByteArray("lib/a/1.wav\nother/x.wav\n")
+        << 1 << QStringList{"out/a/1.aif"}
+        << QStringList{"tonvale: left out, as it is not below --base %1/lib: %1/other/x.wav",
+                       "1 of 1 file converted."};
+    QTest::newRow("already there, kept")
+        << based + QStringList{"--existing", "keep", "--files-from", "list"}
+        << QByteArray("lib/a/1.wav\nlib/a/kept.wav\n") << 0 << QStringList{"out/a/1.aif"}
+        << QStringList{"[1/2] Kept (already there): a/kept.wav", "1 of 2 files converted, 1 kept."};
+}
+
+// Paths come from a list as from the arguments; --base gives files named or listed the
+// sub-folders they have below it, and a path outside it is left out and said.
+void CommandLineTest::filesFrom() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, list);
+    QFETCH(int, status);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, errLines);
+    QTemporaryDir work;
+    const QDir dir(work.path());
+    for (const char* folder : {"lib/a", "lib/b", "other", "out/a"}) {
+        QVERIFY(dir.mkpath(QLatin1String(folder)));
+    }
+    makeWav(work.filePath(QStringLiteral("lib/a")), QStringLiteral("1.wav"), 0.05);
+    makeWav(work.filePath(QStringLiteral("lib/a")), QStringLiteral("kept.wav"), 0.05);
+    makeWav(work.filePath(QStringLiteral("lib/b")), QStringLiteral("2.wav"), 0.05);
+    makeWav(work.filePath(QStringLiteral("lib/b")), QStringLiteral("new\nline.wav"), 0.05);
+    makeWav(work.filePath(QStringLiteral("other")), QStringLiteral("x.wav"), 0.05);
+    const QByteArray earlier = "a result made before, newer than its source";
+    writeFile(work.filePath(QStringLiteral("out/a/kept.aif")), earlier);
+    if (!list.isEmpty() || QTest::currentDataTag() == QByteArray("an empty list")) {
+        writeFile(work.filePath(QStringLiteral("list")), list);
+    }
+
+    CommandLineRun run(work.path());
+    run.process().start(QStringLiteral(TONVALE_PROGRAM), arguments);
+    run.process().write(list);
+    run.process().closeWriteChannel();
+    const Ran ran = run.finish();
+    QVERIFY2(ran.status == status, qPrintable(ran.err));
+    QCOMPARE(ran.out.join(QLatin1Char('\n')),
+             PathsUnder(work.path(), results).join(QLatin1Char('\n')));
+    QStringList made = AifFilesBelow(work.filePath(QStringLiteral("out")));
+    made.removeOne(QStringLiteral("a/kept.aif"));
+    QStringList expected;
+    for (const QString& result : results) {
+        expected << result.mid(4);
+    }
+    expected.sort();
+    QCOMPARE(made, expected);
+    QCOMPARE(FileBytes(work.filePath(QStringLiteral("out/a/kept.aif"))), earlier);
+    const QStringList errLinesGot = ran.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString line : errLines) {
+        line.replace(QStringLiteral("%1"), work.path());
+        QVERIFY2(errLinesGot.contains(line), qPrintable(line + QStringLiteral(" in:\n") + ran.err));
+    }
+    QCOMPARE(errLinesGot.last(), errLines.last());
+}
+
+// find's list spread by GNU parallel over batches of the program makes the tree one batch makes
+// over the whole library, sub-folders shared between batches included; a second spread run
+// converts nothing, and one after a new album converts only that.
+void CommandLineTest::batchesSpreadByParallelMakeOneTree() {
+    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+    if (parallel.isEmpty()) {
+        QSKIP("GNU parallel is not installed (Debian package \"parallel\")");
+    }
+    QTemporaryDir work;
+    const QDir dir(work.path());
+    QStringList sources;
+    for (const char* path :
+         {"lib/Artist A/Album 1/01 Intro.wav", "lib/Artist A/Album 1/02 Song.wav",
+          "lib/Artist A/Album 1/03 Outro.wav", "lib/Artist A/Album 2/01 Intro.wav",
+          "lib/Artist B/Single/01 Take.wav", "lib/Loose.wav"}) {
+        const QString relative = QString::fromUtf8(path);
+        QVERIFY(dir.mkpath(FolderOfPath(relative)));
+        sources << makeWav(work.filePath(FolderOfPath(relative)), FileNameOfPath(relative), 0.05);
+    }
+    QVERIFY(dir.mkpath(QStringLiteral("one")) && dir.mkpath(QStringLiteral("spread")));
+    CommandLineRun whole(work.path());
+    const Ran one = whole.run({QStringLiteral("--convert"), QStringLiteral("--keep-subfolders"),
+                               QStringLiteral("-o"), QStringLiteral("one"), QStringLiteral("lib")});
+    QVERIFY2(one.status == 0, qPrintable(one.err));
+
+    // The program comes in as the shell's "$1".
+    const QString spread = QStringLiteral(
+        "find lib -name '*.wav' -print0 | parallel -0 -X -j 2 \"$1\" --convert "
+        "--existing newer --keep-subfolders --base lib -o spread");
+    const auto runSpread = [&](Ran& ran) {
+        CommandLineRun batches(work.path());
+        // parallel keeps a folder of its own in the home folder.
+        QProcessEnvironment environment = batches.process().processEnvironment();
+        environment.insert(QStringLiteral("HOME"), batches.configFolder());
+        batches.process().setProcessEnvironment(environment);
+        ran = batches.run(
+            {}, {QStringLiteral("/bin/sh"), QStringLiteral("-c"), spread, QStringLiteral("sh")});
+    };
+    Ran first;
+    runSpread(first);
+    QVERIFY2(first.status == 0, qPrintable(first.err));
+    const QStringList tree = AifFilesBelow(work.filePath(QStringLiteral("one")));
+    QCOMPARE(tree.size(), sources.size());
+    QCOMPARE(AifFilesBelow(work.filePath(QStringLiteral("spread"))), tree);
+    for (const QString& result : tree) {
+        QCOMPARE(samples(work.filePath(QStringLiteral("spread/") + result)),
+                 samples(work.filePath(QStringLiteral("one/") + result)));
+    }
+    QCOMPARE(first.out.size(), sources.size());
+
+    QVERIFY(dir.mkpath(QStringLiteral("lib/Artist B/Album 3")));
+    makeWav(work.filePath(QStringLiteral("lib/Artist B/Album 3")), QStringLiteral("01 New.wav"),
+            0.05);
+    Ran second;
+    runSpread(second);
+    QVERIFY2(second.status == 0, qPrintable(second.err));
+    QCOMPARE(second.out,
+             QStringList{work.filePath(QStringLiteral("spread/Artist B/Album 3/01 New.aif"))});
 }
 
 QTEST_MAIN(CommandLineTest)

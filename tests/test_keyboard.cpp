@@ -382,12 +382,12 @@ void KeyboardTest::tabOrder_data() {
     QTest::newRow("folder chosen")
         << false
         << QStringList({"ListView1", "PushButton1", "PushButton3", "PushButton4", "PushButton5",
-                        "Option1", "Text1", "PushButton7", "Check1", "PushButton2", "ListView1",
-                        "PushButton1"});
+                        "Option1", "Text1", "PushButton7", "Check1", "Combo1", "PushButton2",
+                        "ListView1", "PushButton1"});
     QTest::newRow("beside the originals")
         << true
         << QStringList({"ListView1", "PushButton1", "PushButton3", "PushButton4", "PushButton5",
-                        "Option2", "PushButton2", "ListView1", "PushButton1"});
+                        "Option2", "Combo1", "PushButton2", "ListView1", "PushButton1"});
 }
 
 void KeyboardTest::tabOrder() {

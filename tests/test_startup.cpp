@@ -1,9 +1,11 @@
 #include <signal.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,7 +48,7 @@ private slots:
 void StartupTest::windowFrame() {
     FormFixture f;
     QCOMPARE(f->windowTitle(), QStringLiteral("Tonvale Software"));
-    QCOMPARE(f->size(), QSize(536, 470));
+    QCOMPARE(f->size(), QSize(536, 500));
     QCOMPARE(f->minimumSize(), f->maximumSize());
     QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(f->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -75,18 +77,18 @@ void StartupTest::controls_data() {
     QTest::addColumn<QString>("mnemonic");  // the underlined letter's key
     QTest::newRow("Command1") << "Command1" << QRect(-48, 176, 41, 33) << "Command1" << 8.25 << "";
     QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 169) << "" << 9.0 << "";
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 435, 520, 27) << "" << 9.0 << "";
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 465, 520, 27) << "" << 9.0 << "";
     QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 183, 256, 27) << "Add WAV File(s)"
                                  << 11.25 << "Alt+A";
     QTest::newRow("PushButton3") << "PushButton3" << QRect(272, 183, 256, 27)
                                  << "Add All WAV File(s) In Folder" << 11.25 << "Alt+I";
-    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 400, 520, 27) << "Start Converting"
+    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 430, 520, 27) << "Start Converting"
                                  << 11.25 << "Alt+S";
     QTest::newRow("PushButton4") << "PushButton4" << QRect(8, 217, 256, 27) << "Clear List" << 11.25
                                  << "Alt+C";
     QTest::newRow("PushButton5") << "PushButton5" << QRect(272, 217, 256, 27)
                                  << "Load Sample/Example Files" << 11.25 << "Alt+L";
-    QTest::newRow("Frame5") << "Frame5" << QRect(8, 248, 520, 144) << "Save Option" << 9.0 << "";
+    QTest::newRow("Frame5") << "Frame5" << QRect(8, 248, 520, 174) << "Save Option" << 9.0 << "";
     QTest::newRow("Option1") << "Option1" << QRect(16, 20, 241, 17)
                              << "Save results to this folder:" << 9.0 << "Alt+F";
     QTest::newRow("Option2") << "Option2" << QRect(16, 117, 241, 17)
@@ -96,6 +98,9 @@ void StartupTest::controls_data() {
     QTest::newRow("PushButton7") << "PushButton7" << QRect(400, 20, 40, 23) << "..." << 11.25 << "";
     QTest::newRow("Check1") << "Check1" << QRect(16, 48, 241, 17) << "Keep sub-folders" << 9.0
                             << "Alt+K";
+    QTest::newRow("Label1") << "Label1" << QRect(16, 146, 137, 17) << "If a result exists:" << 9.0
+                            << "Alt+R";
+    QTest::newRow("Combo1") << "Combo1" << QRect(160, 143, 328, 23) << "Replace it" << 9.0 << "";
 }
 
 void StartupTest::controls() {
@@ -120,6 +125,11 @@ void StartupTest::controls() {
         QCOMPARE(button->shortcut().toString(), mnemonic);
     } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
         QCOMPARE(box->title(), caption);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        QCOMPARE(QString(label->text()).remove(QLatin1Char('&')), caption);
+        QCOMPARE(QKeySequence::mnemonic(label->text()).toString(), mnemonic);
+    } else if (auto* choice = qobject_cast<QComboBox*>(control)) {
+        QCOMPARE(choice->currentText(), caption);
     }
 }
 
