@@ -6,6 +6,9 @@
 #include <taglib/wavfile.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -13,15 +16,41 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app/Form1.h"
 #include "common/FileList.h"
+#include "common/IntakeQueue.h"
 #include "conversion/ConversionRun.h"
+#include "intake/AddFolder.h"
+#include "intake/SkippedItems.h"
 #include "support/FoundControls.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
+
+constexpr int kTopFolders = 40;
+constexpr int kSubFoldersEach = 49;  // 40 + 40 * 49 = 2,000 folders
+constexpr int kWavPerFolder = 10;
+constexpr int kOtherPerFolder = 5;
+static_assert(kTopFolders * (kSubFoldersEach + 1) == kTreeFolders);
+static_assert(kTreeFolders * kWavPerFolder == kTreeWavFiles);
+
+void fillFolder(const QString& folder) {
+    QDir().mkpath(folder);
+    for (int i = 0; i < kWavPerFolder; ++i) {
+        touchFile(
+            folder +
+            (i % 5 == 0 ? QStringLiteral("/Take %1.WAV") : QStringLiteral("/take-%1.wav")).arg(i));
+    }
+    const char* others[] = {"notes.txt", "cover.jpg", "mix.mp3", "take.wav.bak", "README"};
+    for (int i = 0; i < kOtherPerFolder; ++i) {
+        touchFile(folder + QLatin1Char('/') + QLatin1String(others[i]));
+    }
+}
 
 // A LIST/INFO chunk as recorders write it, and an ID3 chunk with a small cover picture.
 void tag(const QString& wav) {
@@ -101,4 +130,63 @@ void prepareBenchEnvironment() {
     }
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+}
+
+void touchFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qFatal("cannot create %s", qPrintable(path));
+    }
+}
+
+QString generateLibraryTree(const QString& base) {
+    const QString root = base + QStringLiteral("/tree");
+    for (int top = 0; top < kTopFolders; ++top) {
+        const QString topFolder = root + QStringLiteral("/album %1").arg(top);
+        fillFolder(topFolder);
+        for (int sub = 0; sub < kSubFoldersEach; ++sub) {
+            fillFolder(topFolder + QStringLiteral("/disc %1").arg(sub));
+        }
+    }
+    return root;
+}
+
+// Asks the window's intake for a walk, as the folder button does, and runs the window's event
+// loop until its last row has landed, timing the ticks of a timer on the window's thread.
+WalkResult walkThroughWindow(Form1& form, const QString& root) {
+    form.fileList().clear();
+    QCoreApplication::processEvents();
+    WalkResult result;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        result.largestGapMs =
+            std::max(result.largestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.start();
+    });
+    QEventLoop untilIdle;
+    QObject::connect(&form.intakeQueue(), &IntakeQueue::idle, &untilIdle, &QEventLoop::quit);
+    ticker.start();
+    QElapsedTimer clock;
+    clock.start();
+    sinceTick.start();
+    auto skipped = std::make_shared<SkippedItems>();
+    form.intakeQueue().enqueue({[root, skipped](RowSink& rows) {
+                                    AddFolderTreeFiles(rows, *skipped, root,
+                                                       QStringLiteral("*.wav"));
+                                },
+                                {},
+                                {}});
+    if (!form.intakeQueue().isIdle()) {
+        untilIdle.exec();
+    }
+    result.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // The time from the last tick to the walk's end counts as a gap too.
+    result.largestGapMs =
+        std::max(result.largestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    ticker.stop();
+    result.rows = form.fileList().rowCount();
+    return result;
 }

@@ -16,6 +16,25 @@ QStringList makeWavFiles(const QString& folder, int count, double seconds, bool 
 // found under it and "Keep sub-folders" is ticked.
 bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& outFolder,
                           const QString& root = QString());
+// The library tree of the intake benchmark: 2,000 folders ("album N" and "album N/disc M"),
+// each with 10 empty WAV files (some named ".WAV") and 5 other files. Returns its root,
+// "<base>/tree".
+inline constexpr int kTreeFolders = 2000;
+inline constexpr int kTreeWavFiles = 20000;
+QString generateLibraryTree(const QString& base);
+// Creates an empty file; ends the benchmark when it cannot.
+void touchFile(const QString& path);
+
+// One walk of a folder through the window's intake, as the folder button asks for it.
+struct WalkResult {
+    double ms = 0;            // from asking for it to its last row in the list
+    double largestGapMs = 0;  // the longest time between two ticks of a 5 ms timer meanwhile
+    int rows = 0;
+};
+// Empties the list, walks root for "*.wav" and runs the window's event loop until its last row
+// has landed.
+WalkResult walkThroughWindow(Form1& form, const QString& root);
+
 // Sets the offscreen platform unless another is chosen, and a settings folder of the
 // benchmark's own, so no user's "Parallel Conversions" changes what is measured.
 void prepareBenchEnvironment();

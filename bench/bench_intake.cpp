@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "app/Form1.h"
 #include "common/FileList.h"
 #include "common/IntakeQueue.h"
@@ -35,47 +36,10 @@
 
 namespace {
 
-constexpr int kTopFolders = 40;
-constexpr int kSubFoldersEach = 49;  // 40 + 40 * 49 = 2,000 folders
-constexpr int kWavPerFolder = 10;
-constexpr int kOtherPerFolder = 5;
 constexpr int kRuns = 5;
 constexpr int kManyRows = 100000;
 constexpr int kLargeFolders = 400;
 constexpr int kLargeFilesEach = 250;  // 400 * 250 = 100,000 files
-
-void touch(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qFatal("cannot create %s", qPrintable(path));
-    }
-}
-
-void fillFolder(const QString& folder) {
-    QDir().mkpath(folder);
-    for (int i = 0; i < kWavPerFolder; ++i) {
-        touch(
-            folder +
-            (i % 5 == 0 ? QStringLiteral("/Take %1.WAV") : QStringLiteral("/take-%1.wav")).arg(i));
-    }
-    const char* others[] = {"notes.txt", "cover.jpg", "mix.mp3", "take.wav.bak", "README"};
-    for (int i = 0; i < kOtherPerFolder; ++i) {
-        touch(folder + QLatin1Char('/') + QLatin1String(others[i]));
-    }
-}
-
-// Returns the tree's root; 2,000 folders in all.
-QString generateTree(const QString& base) {
-    const QString root = base + QStringLiteral("/tree");
-    for (int top = 0; top < kTopFolders; ++top) {
-        const QString topFolder = root + QStringLiteral("/album %1").arg(top);
-        fillFolder(topFolder);
-        for (int sub = 0; sub < kSubFoldersEach; ++sub) {
-            fillFolder(topFolder + QStringLiteral("/disc %1").arg(sub));
-        }
-    }
-    return root;
-}
 
 // Returns the root of a tree of 100,000 WAV files.
 QString generateLargeTree(const QString& base) {
@@ -84,7 +48,7 @@ QString generateLargeTree(const QString& base) {
         const QString path = root + QStringLiteral("/folder %1").arg(folder);
         QDir().mkpath(path);
         for (int file = 0; file < kLargeFilesEach; ++file) {
-            touch(path + QStringLiteral("/take %1.wav").arg(file));
+            touchFile(path + QStringLiteral("/take %1.wav").arg(file));
         }
     }
     return root;
@@ -103,52 +67,6 @@ double runFind(const QString& root, int* found) {
     return ms;
 }
 
-struct WalkResult {
-    double ms = 0;
-    double largestGapMs = 0;
-    int rows = 0;
-};
-
-// Asks the window's intake for a walk, as the folder button does, and runs the window's event
-// loop until its last row has landed, timing the ticks of a timer on the window's thread.
-WalkResult runWalk(Form1& form, const QString& root) {
-    form.fileList().clear();
-    QCoreApplication::processEvents();
-    WalkResult result;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        result.largestGapMs =
-            std::max(result.largestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-        sinceTick.start();
-    });
-    QEventLoop untilIdle;
-    QObject::connect(&form.intakeQueue(), &IntakeQueue::idle, &untilIdle, &QEventLoop::quit);
-    ticker.start();
-    QElapsedTimer clock;
-    clock.start();
-    sinceTick.start();
-    auto skipped = std::make_shared<SkippedItems>();
-    form.intakeQueue().enqueue({[root, skipped](RowSink& rows) {
-                                    AddFolderTreeFiles(rows, *skipped, root,
-                                                       QStringLiteral("*.wav"));
-                                },
-                                {},
-                                {}});
-    if (!form.intakeQueue().isIdle()) {
-        untilIdle.exec();
-    }
-    result.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    // The time from the last tick to the walk's end counts as a gap too.
-    result.largestGapMs =
-        std::max(result.largestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-    ticker.stop();
-    result.rows = form.fileList().rowCount();
-    return result;
-}
-
 // The best walk and find times of several runs, and the worst gap of them all.
 struct Comparison {
     double findMs = 1e12;
@@ -162,10 +80,10 @@ Comparison compareWithFind(Form1& form, const QString& root, int runs) {
     comparison.best.ms = 1e12;
     // Warm the tree for both sides first.
     runFind(root, &comparison.found);
-    runWalk(form, root);
+    walkThroughWindow(form, root);
     for (int run = 0; run < runs; ++run) {
         comparison.findMs = std::min(comparison.findMs, runFind(root, &comparison.found));
-        const WalkResult walk = runWalk(form, root);
+        const WalkResult walk = walkThroughWindow(form, root);
         if (walk.ms < comparison.best.ms) {
             comparison.best = walk;
         }
@@ -233,11 +151,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create the scratch folder\n");
         return 1;
     }
-    std::printf("generating %d folders with %d WAV files ...\n",
-                kTopFolders * (kSubFoldersEach + 1),
-                kTopFolders * (kSubFoldersEach + 1) * kWavPerFolder);
+    std::printf("generating %d folders with %d WAV files ...\n", kTreeFolders, kTreeWavFiles);
     std::fflush(stdout);
-    const QString root = generateTree(scratch.path());
+    const QString root = generateLibraryTree(scratch.path());
 
     Form1 form;
     form.show();
