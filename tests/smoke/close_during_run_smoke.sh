@@ -28,11 +28,11 @@ PATH="$work/bin:$PATH" "$program" "$music/song.wav" &
 app=$!
 # Once the window is viewable, a click reaches it after it has been shown.
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tonvale Software$' | head -n 1)
-# "Start Converting" spans the window's fixed width at 400 to 427 pixels from its top. Should the
+# "Start Converting" spans the window's fixed width at 430 to 457 pixels from its top. Should the
 # click come before the file handed over has landed in the list, the "No files added." box says
 # so: it is closed and the click made again.
 for _ in $(seq 5); do
-    xdotool mousemove --window "$window" 268 413 click 1
+    xdotool mousemove --window "$window" 268 443 click 1
     box=
     for _ in $(seq 200); do
         [ -s "$work/converters" ] && ls "$music"/.song.part-* >/dev/null 2>&1 && break 2

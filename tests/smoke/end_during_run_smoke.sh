@@ -27,13 +27,13 @@ parts() { find "$music" -name '.long.part-*' | wc -l; }
 "$program" "$music/long.wav" &
 app=$!
 window=$(timeout 20 xdotool search --sync --name '^Tonvale Software$' | head -n 1)
-# "Start Converting" spans the window's width at 400 to 427 pixels from its top. The row must
+# "Start Converting" spans the window's width at 430 to 457 pixels from its top. The row must
 # be in the list first: the click is repeated until a converter is at work.
 converter=
 for _ in $(seq 200); do
     converter=$(pgrep -P "$app" -x sox || true)
     [ -n "$converter" ] && [ "$(parts)" -eq 1 ] && break
-    xdotool mousemove --window "$window" 268 413 click 1 2>/dev/null || true
+    xdotool mousemove --window "$window" 268 443 click 1 2>/dev/null || true
     sleep 0.05
 done
 [ -n "$converter" ] || { echo "FAIL: no converter started"; exit 1; }

@@ -36,12 +36,12 @@ printf '[Tonvale%%20Software]\nOption1=False\nOption2=True\n' >"$XDG_CONFIG_HOME
 app=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tonvale Software$' | head -n 1)
 # A run, so that its progress and end notices are sent too. "Start Converting" spans the
-# window's width at 400 to 427 pixels from its top; a click that came before the file landed
+# window's width at 430 to 457 pixels from its top; a click that came before the file landed
 # in the list gets the "No files added." box, which is closed and the click made again. The
 # run's "Done." box shows once the result is made.
 done_box=
 for _ in $(seq 5); do
-    xdotool mousemove --window "$window" 268 413 click 1
+    xdotool mousemove --window "$window" 268 443 click 1
     box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tonvale$' | head -n 1)
     [ -f "$music/song.aif" ] && { done_box=$box; break; }
     "$xclose" "$box"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real program on a real X server (Xvfb, the xcb platform), checks that the window
-# "Tonvale Software" appears at 536 x 470 and carries its icon in all four sizes, closes it like
+# "Tonvale Software" appears at 536 x 500 and carries its icon in all four sizes, closes it like
 # a window manager would, and checks the settings that start-up wrote.
 # Usage: window_smoke.sh PROGRAM XCLOSE
 set -euo pipefail
@@ -15,7 +15,7 @@ app=$!
 window=$(timeout 20 xdotool search --sync --name '^Tonvale Software$' | head -n 1)
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 echo "window $window geometry $geometry"
-[ "$geometry" = "536x470" ] || { echo "FAIL: expected 536x470, got $geometry"; exit 1; }
+[ "$geometry" = "536x500" ] || { echo "FAIL: expected 536x500, got $geometry"; exit 1; }
 
 # _NET_WM_ICON holds the images one after another: width, height, then width x height pixels.
 icons=$(xprop -id "$window" -len 4000000 -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON |
