@@ -150,6 +150,7 @@ private slots:
     void noticeOfALongFile();
     void noticeCountsTheLongestRunningFile();
     void destroyedDuringARun();
+    void keptRowsAdvanceTheBar();
 };
 
 void ConversionRunTest::parallelSetting_data() {
@@ -452,6 +453,45 @@ void ConversionRunTest::destroyedDuringARun() {
     QVERIFY(CommitWorkers().waitForDone(60000));
     QCOMPARE(hiddenFiles(), QStringList());
     QVERIFY(earlierResultsKept());
+}
+
+// Kept rows are done with as their turn comes: the bar goes up through them as through converted
+// ones, and a long run of them lets the window's events in on the way rather than holding the
+// window until the last one.
+void ConversionRunTest::keptRowsAdvanceTheBar() {
+    constexpr int kRows = 600;
+    QTemporaryDir dir;
+    QStringList names;
+    for (int i = 0; i < kRows; ++i) {
+        names << QStringLiteral("take %1.wav").arg(i);
+        names << QStringLiteral("take %1.aif").arg(i);
+    }
+    const QStringList made = makeSources(dir.path(), names);
+    RunFixture f(2);
+    for (int i = 0; i < kRows; ++i) {
+        f.list.AppendFileRow(made[2 * i]);
+    }
+    f.choice.besideOption = true;
+    f.choice.existing = ExistingResults::Keep;
+    f.run.start(f.list.rows());
+    QVERIFY(f.run.IsConverting());
+    const qsizetype decidedAtOnce = f.display.told.filter(QStringLiteral("text Processing")).size();
+    QVERIFY2(decidedAtOnce > 0 && decidedAtOnce < kRows,
+             qPrintable(QString::number(decidedAtOnce)));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.run.IsConverting(), 60000);
+    QCOMPARE(
+        f.boxes(),
+        QStringList{QStringLiteral("Done. 0 of 600 files converted, 600 kept (already there).")});
+    QStringList values;
+    for (const QString& entry : std::as_const(f.display.told)) {
+        if (entry.startsWith(QLatin1String("value "))) {
+            values << entry;
+        }
+    }
+    QCOMPARE(values.size(), kRows + 1);
+    QCOMPARE(values[kRows / 2 - 1], QStringLiteral("value 50"));
+    QCOMPARE(values[kRows - 1], QStringLiteral("value 100"));
+    QCOMPARE(values.last(), QStringLiteral("value 0"));
 }
 
 QTEST_MAIN(ConversionRunTest)

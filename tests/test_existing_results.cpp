@@ -132,6 +132,7 @@ private slots:
     void whatIsThereDecides_data();
     void whatIsThereDecides();
     void keptRowsStartNothing();
+    void aResultOfTheSameRunIsNotKept();
     void dropDownByKeyboardAndStored();
     void unreadableStoredValue();
 };
@@ -277,6 +278,42 @@ void ExistingResultsTest::keptRowsStartNothing() {
     QCOMPARE(now.tv_nsec, folderTime.tv_nsec);
     QCOMPARE(f.dialogs().messages().last().text,
              QStringLiteral("Done. 0 of 8 files converted, 8 kept (already there)."));
+}
+
+// Two rows of one run with one result name: the second is refused as it always was, not kept
+// because the first one's result is in its place by the time the second's turn comes.
+void ExistingResultsTest::aResultOfTheSameRunIsNotKept() {
+    QTemporaryDir dir;
+    const QDir top(dir.path());
+    QVERIFY(top.mkpath(QStringLiteral("music")) && top.mkpath(QStringLiteral("other")) &&
+            top.mkpath(QStringLiteral("out")));
+    const QString music = dir.filePath(QStringLiteral("music"));
+    const QString first = makeWav(music, QStringLiteral("take.wav"), 0.05);
+    const QString between = makeWav(music, QStringLiteral("between.wav"), 0.05);
+    const QString second =
+        makeWav(dir.filePath(QStringLiteral("other")), QStringLiteral("take.wav"), 0.05);
+    const QString result = dir.filePath(QStringLiteral("out/take.aif"));
+    // The row between ends only once the first row's result has taken its place.
+    StandInConverter converter(
+        QStringLiteral("#!/bin/sh\ncase \"$2\" in *between.wav) while [ ! -e '%1' ]; do sleep "
+                       "0.01; done;; esac\nexec '%2' \"$2\" \"$5\"\n")
+            .arg(result, realSox())
+            .toUtf8());
+    FormFixture f;
+    setParallel(1);
+    for (const QString& source : {first, between, second}) {
+        f->fileList().AppendFileRow(source, QString());
+    }
+    chooseFolder(f.form(), dir.filePath(QStringLiteral("out")));
+    ui(f).Combo1->setCurrentIndex(static_cast<int>(ExistingResults::Keep));
+    QVERIFY(convert(f.form()));
+    const ScriptedDialogs::Box box = f.dialogs().messages().last();
+    QVERIFY2(box.text.startsWith(QStringLiteral("Done. 2 of 3 files converted, 1 failed\r\n")),
+             qPrintable(box.text));
+    QCOMPARE(box.details,
+             QStringLiteral("1 file was not converted:\r\n") + second +
+                 QStringLiteral(": another file of this batch has the same result name: ") + first);
+    verifySameSound(result, first);
 }
 
 // The drop-down sits below the two options, usable with either, reached by Tab after "Keep
