@@ -3,10 +3,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "conversion/Converter.h"
+#include "intake/SkippedItems.h"
+#include "paths/PathHelpers.h"
+#include "shell/ConsoleStreams.h"
 
 namespace CommandLine {
 
@@ -17,10 +22,28 @@ int UsageError(const QString& message) {
     return kUsageError;
 }
 
+// The arguments as decoded whose bytes are no valid UTF-8: decoded, they name nothing on disk.
+QStringList UndecodableArguments(int argc, char* argv[]) {
+    QStringList undecodable;
+    for (int i = 1; i < argc; ++i) {
+        if (!DecodeExactly(argv[i])) {
+            undecodable << QFile::decodeName(argv[i]);
+        }
+    }
+    return undecodable;
+}
+
+// Whether an option's value or a path came from an argument that is no text ("-o<bytes>" and
+// "--output-folder=<bytes>" end in it).
+bool IsUndecodable(const QString& value, const QStringList& undecodable) {
+    return std::any_of(undecodable.cbegin(), undecodable.cend(),
+                       [&value](const QString& argument) { return argument.endsWith(value); });
+}
+
 }  // namespace
 
 void PrintMessage(const QString& line) {
-    std::fputs(qPrintable(QStringLiteral("tonvale: ") + line + QLatin1Char('\n')), stderr);
+    WriteToConsole(stderr, QStringLiteral("tonvale: ") + line + QLatin1Char('\n'));
 }
 
 bool Requested(int argc, char* argv[]) {
@@ -38,7 +61,7 @@ bool Requested(int argc, char* argv[]) {
     return false;
 }
 
-std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
+std::variant<Options, int> ParseOptions(const QCoreApplication& app, int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Converts WAV files into AIFF files (\".aif\") with sox, without a window.\n"
@@ -79,8 +102,11 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
         QStringLiteral("n"));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Print only failures and warnings."));
-    parser.addOptions(
-        {convert, outputFolder, besideSource, keepSubFolders, extension, jobs, quiet});
+    const QCommandLineOption nullSeparated(
+        {QStringLiteral("0"), QStringLiteral("null")},
+        QStringLiteral("End each result path printed with a NUL instead of a line feed."));
+    parser.addOptions({convert, outputFolder, besideSource, keepSubFolders, extension, jobs, quiet,
+                       nullSeparated});
     parser.addPositionalArgument(QStringLiteral("paths"),
                                  QStringLiteral("Files and folders to convert."),
                                  QStringLiteral("PATH..."));
@@ -100,6 +126,7 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
     Options options;
     options.keepSubFolders = parser.isSet(keepSubFolders);
     options.quiet = parser.isSet(quiet);
+    options.nullSeparated = parser.isSet(nullSeparated);
     options.extension = parser.value(extension);
     // As a shell pattern or with its dot, the extension asks for the same files.
     for (const QLatin1StringView prefix : {QLatin1StringView("*."), QLatin1StringView(".")}) {
@@ -116,12 +143,18 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
             QStringLiteral("--output-folder and --beside-source cannot be used together."));
     }
     const QDir current = QDir::current();
+    const QStringList undecodable = UndecodableArguments(argc, argv);
     if (parser.isSet(outputFolder)) {
         const QString folder = parser.value(outputFolder);
         if (folder.isEmpty()) {
             return UsageError(QStringLiteral("--output-folder needs a folder."));
         }
-        options.outputFolder = QDir::cleanPath(current.absoluteFilePath(folder));
+        if (IsUndecodable(folder, undecodable)) {
+            PrintMessage(QStringLiteral("the output folder %1: its name cannot be read as text.")
+                             .arg(ShownPath(folder)));
+            return kUsageError;
+        }
+        options.outputFolder = AbsolutePathAsOpened(folder, current.path());
     }
     if (parser.isSet(jobs)) {
         bool isNumber = false;
@@ -132,11 +165,16 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
         }
     }
     for (const QString& path : parser.positionalArguments()) {
-        if (!path.isEmpty()) {
-            options.paths << QDir::cleanPath(current.absoluteFilePath(path));
+        if (path.isEmpty()) {
+            continue;
+        }
+        if (undecodable.contains(path)) {
+            options.unreadablePaths << path;
+        } else {
+            options.paths << AbsolutePathAsOpened(path, current.path());
         }
     }
-    if (options.paths.isEmpty()) {
+    if (options.paths.isEmpty() && options.unreadablePaths.isEmpty()) {
         return UsageError(QStringLiteral("no files or folders to convert were given."));
     }
     if (options.keepSubFolders && options.outputFolder.isEmpty()) {

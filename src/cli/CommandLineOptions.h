@@ -10,12 +10,14 @@ class QCoreApplication;
 namespace CommandLine {
 
 struct Options {
-    QStringList paths;     // files and folders, made absolute
-    QString outputFolder;  // -o: empty for results beside each source
+    QStringList paths;            // files and folders, made absolute
+    QStringList unreadablePaths;  // given, but their bytes are no text (not valid UTF-8)
+    QString outputFolder;         // -o: empty for results beside each source
     bool keepSubFolders = false;
-    QString extension;   // -e: which files of a folder are taken ("*": every file)
-    int jobs = 0;        // -j: 0 for the stored "Parallel Conversions"
-    bool quiet = false;  // -q
+    QString extension;           // -e: which files of a folder are taken ("*": every file)
+    int jobs = 0;                // -j: 0 for the stored "Parallel Conversions"
+    bool quiet = false;          // -q
+    bool nullSeparated = false;  // -0: each path printed ends with a NUL, not a line feed
 };
 
 // The exit status of a usage error, and of a batch refused before anything started.
@@ -30,7 +32,8 @@ void PrintMessage(const QString& line);
 bool Requested(int argc, char* argv[]);
 
 // The options of the application's arguments; or, when the program is to end at once (help,
-// version, a usage error, with its one line printed), its exit status.
-std::variant<Options, int> ParseOptions(const QCoreApplication& app);
+// version, a usage error, with its one line printed), its exit status. argv gives the
+// arguments' bytes, which tell a name that is no text from one that holds U+FFFD.
+std::variant<Options, int> ParseOptions(const QCoreApplication& app, int argc, char* argv[]);
 
 }  // namespace CommandLine

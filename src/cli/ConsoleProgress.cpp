@@ -3,17 +3,20 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "shell/ConsoleStreams.h"
+
 namespace {
 
 void Write(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    WriteToConsole(stream, text);
 }
 
 }  // namespace
 
-ConsoleProgress::ConsoleProgress(bool quiet, std::FILE* messages, std::FILE* results)
+ConsoleProgress::ConsoleProgress(bool quiet, bool nullSeparated, std::FILE* messages,
+                                 std::FILE* results)
     : quiet_(quiet),
+      resultEnd_(nullSeparated ? QChar(0) : QChar(u'\n')),
       terminal_(::isatty(::fileno(messages)) == 1),
       resultsOnTerminal_(::isatty(::fileno(results)) == 1),
       messages_(messages),
@@ -56,20 +59,31 @@ void ConsoleProgress::fileDone(int number, int total, const QString& source,
             Write(messages_, QStringLiteral("\r\x1b[K"));
         }
         // Written at once: a script reading them may act on each while the run goes on.
-        Write(results_, result + QLatin1Char('\n'));
+        Write(results_, result + resultEnd_);
         if (lift) {
             Write(messages_, lineShown_);
         }
     }
+    writeDoneLine(
+        number, total, source,
+        result.isEmpty() ? QStringLiteral("Not converted: ") : QStringLiteral("Converted: "));
+}
+
+void ConsoleProgress::fileListedTwice(int number, int total, const QString& source) {
+    // Its file was converted for the earlier row: no result of its own to list.
+    ++doneCount_;
+    ++converted_;
+    writeDoneLine(number, total, source, QStringLiteral("Listed twice; converted once: "));
+}
+
+void ConsoleProgress::writeDoneLine(int number, int total, const QString& source,
+                                    const QString& what) {
     if (quiet_ || terminal_) {
         return;
     }
     const QString shown =
         number >= 1 && number <= shownNames_.size() ? shownNames_[number - 1] : source;
-    Write(messages_, counter(doneCount_, total) +
-                         (result.isEmpty() ? QStringLiteral("Not converted: ")
-                                           : QStringLiteral("Converted: ")) +
-                         shown + QLatin1Char('\n'));
+    Write(messages_, counter(doneCount_, total) + what + shown + QLatin1Char('\n'));
 }
 
 void ConsoleProgress::rewriteLine(const QString& text) {

@@ -9,16 +9,19 @@
 // A run's progress on a terminal. On a terminal standard error holds one line, rewritten as the
 // run goes ("[ 37/400] Processing: name.wav"); otherwise (a log, a pipe) one line is written
 // per finished file, naming it by its shown name. Standard output gets the path of each result
-// made, one per line, for a script to pipe on. Quiet, only the results are written.
+// made, one per line (or each ended by a NUL), for a script to pipe on. Quiet, only the results
+// are written.
 class ConsoleProgress final : public ProgressDisplay {
 public:
-    ConsoleProgress(bool quiet, std::FILE* messages = stderr, std::FILE* results = stdout);
+    ConsoleProgress(bool quiet, bool nullSeparated, std::FILE* messages = stderr,
+                    std::FILE* results = stdout);
     ~ConsoleProgress() override;
 
     void setProgressValue(int value) override;
     void setProgressText(const QString& text) override;
     void fileStarted(int number, int total) override;
     void fileDone(int number, int total, const QString& source, const QString& result) override;
+    void fileListedTwice(int number, int total, const QString& source) override;
 
     // What each row's line calls its file, in the run's order; without one, its whole path.
     void setShownNames(QStringList names) { shownNames_ = std::move(names); }
@@ -32,8 +35,11 @@ public:
 private:
     void rewriteLine(const QString& text);
     void endLine();
+    // The line that tells a finished file, when lines are written per file.
+    void writeDoneLine(int number, int total, const QString& source, const QString& what);
 
     bool quiet_;
+    QChar resultEnd_;
     bool terminal_;
     bool resultsOnTerminal_;
     std::FILE* messages_;
