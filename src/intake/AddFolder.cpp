@@ -145,7 +145,7 @@ void WalkLevel(QStringList& folderList, bool recurse, Walk& walk) {
 // Notes what one folder's file listing left out: the names that cannot be used, and the folder
 // itself when it could not be read to its end (once, however many listings of it failed).
 void NoteLeftOut(const QString& folderPath, const FileListing& listing, SkippedItems& skipped) {
-    for (const QByteArray& name : listing.undecodable) {
+    for (const QByteArray& name : listing.unusable) {
         skipped.unusablePaths.append(folderPath + kSep + ShownPath(name));
     }
     if (listing.error != 0 && !skipped.unreadableFolders.contains(folderPath)) {
@@ -168,6 +168,11 @@ void GetSubDirectories2016(QStringList& folderList, bool recurse, RowSink& sink,
 
 void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& folder,
                         const QString& pattern) {
+    // Every row would hold the name: one with a control character is left out whole.
+    if (std::any_of(folder.cbegin(), folder.cend(), IsControlCharacter)) {
+        skipped.unusablePaths.append(folder);
+        return;
+    }
     QStringList folderList{folder + kSep};
     // Every row of the walk remembers the folder it was found under, as one shared text.
     const QString root = WithoutTrailingSeparators(CollapseDoubleSeparators(folder));
