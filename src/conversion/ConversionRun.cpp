@@ -88,6 +88,8 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     CommitWorkers().setMaxThreadCount(parallelConversions_);
     nextRow_ = 0;
     convertedCount_ = 0;
+    fates_.assign(static_cast<size_t>(rows_.size()), Fate::Pending);
+    laterListings_.clear();
     busy_.beginBusy();
     emit convertingChanged(true);
     longWaitPoll_.start();
@@ -108,6 +110,11 @@ void ConversionRun::startMore() {
 void ConversionRun::startFile(int row) {
     const QString& source = rows_[row].path;
     progress_.fileStarted(row + 1, static_cast<int>(rows_.size()));
+    // Converting a file twice at once would have two converters race for one result.
+    if (const int first = resultClaims_->earlierListing(row); first >= 0) {
+        followEarlierListing(row, first);
+        return;
+    }
     RunTrap()(120, [&] {
         const int value = static_cast<int>(static_cast<double>(row + 1) /
                                            static_cast<double>(rows_.size()) * 100);
@@ -251,6 +258,39 @@ void ConversionRun::failed(int row, const QString& source, const QString& reason
 
 void ConversionRun::showFileDone(int row, const QString& result) {
     progress_.fileDone(row + 1, static_cast<int>(rows_.size()), rows_[row].path, result);
+    fates_[static_cast<size_t>(row)] = result.isEmpty() ? Fate::Failed : Fate::Converted;
+    const auto [from, to] = laterListings_.equal_range(row);
+    std::vector<int> waiting;
+    for (auto entry = from; entry != to; ++entry) {
+        waiting.push_back(entry->second);
+    }
+    laterListings_.erase(from, to);
+    for (const int later : waiting) {
+        settleLaterListing(later, row);
+    }
+}
+
+void ConversionRun::followEarlierListing(int row, int first) {
+    if (fates_[static_cast<size_t>(first)] == Fate::Pending) {
+        laterListings_.emplace(first, row);
+    } else {
+        settleLaterListing(row, first);
+    }
+}
+
+void ConversionRun::settleLaterListing(int row, int first) {
+    const QString& source = rows_[row].path;
+    if (fates_[static_cast<size_t>(first)] == Fate::Failed) {
+        failed(row, source,
+               QStringLiteral("listed twice; not converted, as its first listing "
+                              "was not: ") +
+                   rows_[first].path);
+        return;
+    }
+    ++convertedCount_;
+    fates_[static_cast<size_t>(row)] = Fate::Converted;
+    report_.addListedTwice(row, source, rows_[first].path);
+    progress_.fileListedTwice(row + 1, static_cast<int>(rows_.size()), source);
 }
 
 std::vector<ChildProcess*> ConversionRun::runningConverters() const {
@@ -296,7 +336,9 @@ void ConversionRun::endRun() {
     ResultJournal::close();
     const int total = static_cast<int>(rows_.size());
     const RunOutcome outcome{report_.boxText(convertedCount_, total, stopped), report_.details(),
-                             report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning};
+                             report_.warns()     ? MsgIcon::Warning
+                             : report_.isEmpty() ? MsgIcon::None
+                                                 : MsgIcon::Information};
     emit runEnded(report_.summary(convertedCount_, total, stopped));
     reporter_.ended(outcome, [this, alive = QPointer<ConversionRun>(this)] {
         if (!alive) {

@@ -16,6 +16,11 @@ QString warningsHeading(qsizetype count) {
                       : QStringLiteral("%1 files were converted with a warning:").arg(count);
 }
 
+QString listedTwiceHeading(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 file was listed twice:")
+                      : QStringLiteral("%1 files were listed twice:").arg(count);
+}
+
 const QChar kEllipsis(0x2026);
 
 // An entry as the box shows it: a long path loses the middle of its folders (its start and its
@@ -65,6 +70,13 @@ void RunReport::addWarnings(int row, const QString& source, const QStringList& w
     }
 }
 
+void RunReport::addListedTwice(int row, const QString& source, const QString& first) {
+    listedTwice_.append({row, source,
+                         first == source
+                             ? QStringLiteral("listed twice; converted once")
+                             : QStringLiteral("listed twice (as %1); converted once").arg(first)});
+}
+
 QString RunReport::summary(int converted, int total, bool stopped) const {
     if (stopped) {
         return QStringLiteral("Done. Stopped: %1 of %2 files converted.").arg(converted).arg(total);
@@ -79,6 +91,9 @@ QString RunReport::summary(int converted, int total, bool stopped) const {
     if (!warnings_.isEmpty()) {
         line += QStringLiteral(", %1 with warnings").arg(warnings_.size());
     }
+    if (!listedTwice_.isEmpty()) {
+        line += QStringLiteral(", %1 listed twice").arg(listedTwice_.size());
+    }
     return line;
 }
 
@@ -90,6 +105,9 @@ QString RunReport::boxText(int converted, int total, bool stopped) const {
     if (!warnings_.isEmpty()) {
         text += section(warningsHeading(warnings_.size()), warnings_, true);
     }
+    if (!listedTwice_.isEmpty()) {
+        text += section(listedTwiceHeading(listedTwice_.size()), listedTwice_, true);
+    }
     return text;
 }
 
@@ -100,6 +118,9 @@ QString RunReport::details() const {
     }
     if (!warnings_.isEmpty()) {
         text += section(warningsHeading(warnings_.size()), warnings_, false);
+    }
+    if (!listedTwice_.isEmpty()) {
+        text += section(listedTwiceHeading(listedTwice_.size()), listedTwice_, false);
     }
     return text.mid(2 * kBreak.size());
 }

@@ -17,10 +17,17 @@ public:
 
     void addFailure(int row, const QString& source, const QString& reason);
     void addWarnings(int row, const QString& source, const QStringList& warnings);
-    bool isEmpty() const { return failures_.isEmpty() && warnings_.isEmpty(); }
+    // A row whose file an earlier row (first) names too: converted once, for that row.
+    void addListedTwice(int row, const QString& source, const QString& first);
+    bool isEmpty() const {
+        return failures_.isEmpty() && warnings_.isEmpty() && listedTwice_.isEmpty();
+    }
+    // Whether anything went wrong: a failure or a warning.
+    bool warns() const { return !failures_.isEmpty() || !warnings_.isEmpty(); }
 
     // Its first line: "Done." for a run without anything to say; otherwise the counts, as in
-    // "Done. 398 of 400 files converted, 2 failed", or "Done. Stopped: 2 of 5 files converted.".
+    // "Done. 398 of 400 files converted, 2 failed, 1 listed twice", or "Done. Stopped: 2 of 5
+    // files converted.".
     QString summary(int converted, int total, bool stopped) const;
     // The box's text: the summary, then the first entries of each list.
     QString boxText(int converted, int total, bool stopped) const;
@@ -35,4 +42,5 @@ private:
     };
     QList<Entry> failures_;
     QList<Entry> warnings_;
+    QList<Entry> listedTwice_;
 };
