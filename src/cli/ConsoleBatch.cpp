@@ -61,6 +61,8 @@ ConsoleBatch::ConsoleBatch(CommandLine::Options options, QObject* parent)
           return choice;
       }) {
     run_.setParallelConversions(options_.jobs);
+    // Results made into a folder inside one given are not sources of the next batch.
+    queue_.setFolderLeftOut([this] { return options_.outputFolder; });
     connect(&run_, &ConversionRun::runEnded, this, [this] { converting_ = false; });
     connect(&run_, &ConversionRun::convertingChanged, this, [this](bool converting) {
         if (!converting) {

@@ -30,6 +30,7 @@ struct Walk {
     SkippedItems& skipped;       // where left-out folders and names are noted
     FolderIdentities visited;    // folders already taken into the walk
     FolderIdentities enclosing;  // the starting folders and every folder that holds them
+    std::optional<FolderIdentity> resultsFolder;  // never entered
     // No box can open on the walk's thread: a failed step goes to the sink, which shows it on
     // the window's.
     ErrorTrap trap;
@@ -86,7 +87,7 @@ bool TakeSubFolder(const QString& entry, const SubFolder& sub, Walk& walk) {
         walk.skipped.unusablePaths.append(entry + ShownPath(sub.name));
         return false;
     }
-    if (walk.enclosing.count(sub.identity) != 0) {
+    if (walk.enclosing.count(sub.identity) != 0 || sub.identity == walk.resultsFolder) {
         return false;
     }
     return walk.visited.insert(sub.identity).second;
@@ -158,6 +159,9 @@ void NoteLeftOut(const QString& folderPath, const FileListing& listing, SkippedI
 void GetSubDirectories2016(QStringList& folderList, bool recurse, RowSink& sink,
                            SkippedItems& skipped) {
     Walk walk(sink, skipped);
+    if (const QString leftOut = sink.folderLeftOut(); !leftOut.isEmpty()) {
+        walk.resultsFolder = GetFolderIdentity(leftOut);
+    }
     for (const QString& start : folderList) {
         for (const FolderIdentity& holder : FolderAndItsParents(start)) {
             walk.enclosing.insert(holder);
