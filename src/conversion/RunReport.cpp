@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "paths/PathHelpers.h"
+
 namespace {
 
 const QString kBreak = QStringLiteral("\r\n");
@@ -23,18 +25,24 @@ QString listedTwiceHeading(qsizetype count) {
 
 const QChar kEllipsis(0x2026);
 
-// An entry as the box shows it: a long path loses the middle of its folders (its start and its
-// file name stay), and reasons that are still too long lose their end.
+// An entry as the box shows it: a long path loses the middle of its folders, never any of its
+// file name, which is what tells five failures in one deep folder apart; reasons that are still
+// too long lose their end.
 QString shortened(const QString& source, const QString& reasons) {
     constexpr qsizetype kLongestPath = 60;
-    QString path = source;
-    if (path.size() > kLongestPath) {
-        path = path.left(kLongestPath / 3) + kEllipsis + path.right(kLongestPath * 2 / 3 - 1);
+    constexpr qsizetype kFewestFolderCharacters = 20;  // enough to show where it starts
+    constexpr qsizetype kFewestReasonCharacters = 40;  // beside a name as long as a name can be
+    const QString name = FileNameOfPath(source);
+    QString folder = source.chopped(name.size());
+    const qsizetype room = std::max(kLongestPath - name.size(), kFewestFolderCharacters);
+    if (folder.size() > room) {
+        folder = folder.left(room / 3) + kEllipsis + folder.right(room - room / 3 - 1);
     }
+    const QString path = folder + name;
     const QString line = path + QStringLiteral(": ") + reasons;
-    return line.size() <= RunReport::kLongestShown
-               ? line
-               : line.left(RunReport::kLongestShown - 1) + kEllipsis;
+    const qsizetype longest =
+        std::max<qsizetype>(RunReport::kLongestShown, path.size() + kFewestReasonCharacters);
+    return line.size() <= longest ? line : line.left(longest - 1) + kEllipsis;
 }
 
 // A heading and its entries in row order, all of them or the first few, shortened.

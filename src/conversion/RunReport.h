@@ -12,7 +12,8 @@ class RunReport {
 public:
     // Entries shown in the box itself, per list; the details have every one.
     static constexpr int kShownInBox = 5;
-    // Longer entries are shortened in the box: the middle of a long path first.
+    // Longer entries are shortened in the box: the middle of a long path's folders first (its
+    // file name stays whole), then the end of the reasons.
     static constexpr int kLongestShown = 200;
 
     void addFailure(int row, const QString& source, const QString& reason);
