@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -115,6 +116,8 @@ private slots:
     void interruptedWhileWalking();
     void noDisplayNeededAndNoSettingWritten();
     void aResultIsFlushedBeforeItReplacesAFile();
+    void edges_data();
+    void edges();
 };
 
 void CommandLineTest::exitStatus_data() {
@@ -562,6 +565,200 @@ void CommandLineTest::aResultIsFlushedBeforeItReplacesAFile() {
     QVERIFY2(madeAt >= 0, qPrintable(calls.join(QLatin1Char('\n'))));
     QVERIFY(!flushes(freshHidden, 0, calls.size()));
     QVERIFY(!flushes(work.filePath(QStringLiteral("new")), 0, calls.size()));
+}
+
+void CommandLineTest::edges_data() {
+    // A bash command line in the working folder: "$T" is the program. Its status is the
+    // program's own.
+    QTest::addColumn<QString>("command");
+    // The other converters wait until the reader of standard output has gone.
+    QTest::addColumn<bool>("afterTheReader");
+    QTest::addColumn<int>("status");
+    // Standard output: the paths below the working folder, each ended by a line feed or a NUL.
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<bool>("nullSeparated");
+    // The results below the working folder afterwards; unchecked when empty.
+    QTest::addColumn<QStringList>("made");
+    // Lines standard error must hold, %1 for the working folder; the last one is its last.
+    QTest::addColumn<QStringList>("errLines");
+
+    const QStringList all = {"out/a.aif", "out/b.aif", "out/c.aif"};
+    const QString reader = QStringLiteral(" | { head -1; exec 0<&-; touch gone; }");
+    QTest::newRow("| head -1: stopped, status 141")
+        << QStringLiteral("\"$T\" --convert -j 1 -o out music") + reader +
+               QStringLiteral("; exit ${PIPESTATUS[0]}")
+        << true << 141 << QStringList{"out/a.aif"} << false << QStringList{"out/a.aif", "out/b.aif"}
+        << QStringList{
+               "tonvale: standard output could not be written (Broken pipe): the batch "
+               "stops.",
+               "Stopped: 2 of 3 files converted."};
+    QTest::newRow("SIGPIPE ignored, | head -1: the same")
+        << QStringLiteral("trap '' PIPE; \"$T\" --convert -j 1 -o out music") + reader +
+               QStringLiteral("; exit ${PIPESTATUS[0]}")
+        << true << 141 << QStringList{"out/a.aif"} << false << QStringList{"out/a.aif", "out/b.aif"}
+        << QStringList{
+               "tonvale: standard output could not be written (Broken pipe): the batch "
+               "stops.",
+               "Stopped: 2 of 3 files converted."};
+    QTest::newRow(">/dev/full: stopped, status 74")
+        << QStringLiteral("\"$T\" --convert -j 1 -o out music >/dev/full") << true << 74
+        << QStringList{} << false << QStringList{"out/a.aif"}
+        << QStringList{
+               "tonvale: standard output could not be written (No space left on "
+               "device): the batch stops.",
+               "Stopped: 1 of 3 files converted."};
+    QTest::newRow(">&-: nothing written into a file, the usual status")
+        << QStringLiteral("\"$T\" --convert -j 1 -o out music >&- <&-") << false << 0
+        << QStringList{} << false << all << QStringList{"3 of 3 files converted."};
+    QTest::newRow("a control character in a walk")
+        << QStringLiteral("\"$T\" --convert -o out ctl") << false << 1 << QStringList{"out/ok.aif"}
+        << false << QStringList{"out/ok.aif"}
+        << QStringList{
+               "tonvale: left out, as its name cannot "
+               "be used: %1/ctl/sub\uFFFDdir",
+               "tonvale: left out, as its name cannot "
+               "be used: %1/ctl/a\uFFFDb.wav",
+               "tonvale: left out, as its name cannot "
+               "be used: %1/ctl/esc\uFFFD.wav",
+               "1 of 1 file converted."};
+    QTest::newRow("control characters given, -0")
+        << QStringLiteral(
+               "\"$T\" --convert -0 -j 1 -o out $'ctl/a\\nb.wav' $'ctl/esc\\e.wav' "
+               "$'ctl/sub\\ndir' ctl/ok.wav music/a.wav")
+        << false << 1 << QStringList{"out/ok.aif", "out/a.aif"} << true
+        << QStringList{"out/a.aif", "out/ok.aif"}
+        << QStringList{"tonvale: left out, as its name cannot be used: %1/ctl/a\uFFFDb.wav",
+                       "tonvale: left out, as its name cannot be used: %1/ctl/esc\uFFFD.wav",
+                       "tonvale: left out, as its name cannot be used: %1/ctl/sub\uFFFDdir",
+                       "2 of 2 files converted."};
+    QTest::newRow("lnk/../x.wav: the file beside the link's target")
+        << QStringLiteral("\"$T\" --convert lnk/../x.wav") << false << 0
+        << QStringList{"real/x.aif"} << false << QStringList{"real/x.aif"}
+        << QStringList{"1 of 1 file converted."};
+    QTest::newRow("-o lnk/..: the folder above the link's target")
+        << QStringLiteral("\"$T\" --convert -o lnk/.. music/a.wav") << false << 0
+        << QStringList{"real/a.aif"} << false << QStringList{"real/a.aif"}
+        << QStringList{"1 of 1 file converted."};
+    QTest::newRow("the output folder inside the walked one, run three times")
+        << QStringLiteral(
+               "mkdir music/out; for run in 1 2 3; do \"$T\" --convert -q -j 1 -e '*' -o music/out "
+               "music || exit; done")
+        << false << 0
+        << QStringList{"music/out/a.aif", "music/out/b.aif", "music/out/c.aif"} +
+               QStringList{"music/out/a.aif", "music/out/b.aif", "music/out/c.aif"} +
+               QStringList{"music/out/a.aif", "music/out/b.aif", "music/out/c.aif"}
+        << false << QStringList{"music/out/a.aif", "music/out/b.aif", "music/out/c.aif"}
+        << QStringList{};
+    QTest::newRow("a file named twice, and with its folder")
+        << QStringLiteral("\"$T\" --convert -j 1 -o out music/b.wav music ./music/b.wav") << false
+        << 0 << QStringList{"out/b.aif", "out/a.aif", "out/c.aif"} << false << all
+        << QStringList{"[2/5] Listed twice; converted once: b.wav",
+                       "[4/5] Listed twice; converted once: %1/music/b.wav",
+                       "%1/music/b.wav: listed twice; converted once", "5 of 5 files converted."};
+    QTest::newRow("-o FILE") << QStringLiteral("\"$T\" --convert -o x.wav music") << false << 2
+                             << QStringList{} << false << QStringList{}
+                             << QStringList{"tonvale: the output folder %1/x.wav is not a folder."};
+    for (const char* extension : {".wav", "*.wav"}) {
+        QTest::addRow("-e %s", extension)
+            << QStringLiteral("\"$T\" --convert -j 1 -e '%1' -o out music").arg(extension) << false
+            << 0 << all << false << all << QStringList{"3 of 3 files converted."};
+    }
+    QTest::newRow("a name that is no text")
+        << QStringLiteral("\"$T\" --convert $'\\xff.wav' x.wav") << false << 1
+        << QStringList{"x.aif"} << false << QStringList{"x.aif"}
+        << QStringList{"tonvale: skipped \uFFFD.wav: its name cannot be read as text",
+                       "1 of 1 file converted."};
+}
+
+// Pipes, closed streams, hostile names and paths, the results' folder inside the one walked, a
+// file named twice: what a script sees of each.
+void CommandLineTest::edges() {
+    QFETCH(QString, command);
+    QFETCH(bool, afterTheReader);
+    QFETCH(int, status);
+    QFETCH(QStringList, results);
+    QFETCH(bool, nullSeparated);
+    QFETCH(QStringList, made);
+    QFETCH(QStringList, errLines);
+    QTemporaryDir work;
+    const QDir dir(work.path());
+    for (const char* folder : {"out", "music", "real/deep", "ctl/sub\ndir"}) {
+        QVERIFY(dir.mkpath(QLatin1String(folder)));
+    }
+    QStringList sources;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        sources << makeWav(work.filePath(QStringLiteral("music")), QLatin1String(name));
+    }
+    makeWav(work.path(), QStringLiteral("x.wav"), 0.1);
+    makeWav(work.filePath(QStringLiteral("real")), QStringLiteral("x.wav"), 0.3);
+    for (const char* name : {"a\nb.wav", "esc\x1b.wav", "ok.wav", "sub\ndir/in.wav"}) {
+        const QString path = work.filePath(QStringLiteral("ctl/") + QLatin1String(name));
+        makeWav(FolderOfPath(path).chopped(1), FileNameOfPath(path));
+    }
+    QVERIFY(QFile::link(QStringLiteral("real/deep"), work.filePath(QStringLiteral("lnk"))));
+    std::optional<StandInConverter> converter;
+    if (afterTheReader) {
+        converter.emplace(QStringLiteral("#!/bin/sh\n"
+                                         "case $(basename \"$2\") in\n"
+                                         "  a.wav) ;;\n"
+                                         "  *) while [ ! -e '%1' ]; do sleep 0.05; done;;\n"
+                                         "esac\n"
+                                         "exec '%2' \"$2\" \"$5\"\n")
+                              .arg(work.filePath(QStringLiteral("gone")), realSox())
+                              .toUtf8());
+    }
+    CommandLineRun run(work.path());
+    QProcessEnvironment environment = run.process().processEnvironment();
+    environment.insert(QStringLiteral("T"), QStringLiteral(TONVALE_PROGRAM));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), work.filePath(QStringLiteral("state")));
+    run.process().setProcessEnvironment(environment);
+    run.process().start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    run.process().closeWriteChannel();
+    QVERIFY(run.process().waitForFinished(120000));
+    const int ranStatus =
+        run.process().exitStatus() == QProcess::NormalExit ? run.process().exitCode() : -1;
+    const QByteArray out = run.process().readAllStandardOutput();
+    const QString err = QString::fromLocal8Bit(run.process().readAllStandardError());
+    QVERIFY2(ranStatus == status, qPrintable(QString::number(ranStatus) + QLatin1Char('\n') + err));
+
+    QByteArray expectedOut;
+    for (const QString& result : PathsUnder(work.path(), results)) {
+        expectedOut += QFile::encodeName(result) + (nullSeparated ? '\0' : '\n');
+    }
+    QCOMPARE(out, expectedOut);
+    if (!made.isEmpty() || status == 2) {
+        QCOMPARE(AifFilesBelow(work.path()), made);
+    }
+    for (const QString& result : AifFilesBelow(work.path())) {
+        const QString name = StripExtension(FileNameOfPath(result));
+        const QString source =
+            name == QLatin1String("x")
+                ? FolderOfPath(work.filePath(result)) + QStringLiteral("x.wav")
+            : name == QLatin1String("ok")
+                ? work.filePath(QStringLiteral("ctl/ok.wav"))
+                : work.filePath(QStringLiteral("music/") + name + QStringLiteral(".wav"));
+        verifySameSound(work.filePath(result), source);
+    }
+    // Nothing hidden is left, and no result line went into a file the program opened.
+    QDirIterator files(work.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QVERIFY2(!FileNameOfPath(path).startsWith(QLatin1Char('.')), qPrintable(path));
+        if (!path.endsWith(QLatin1String(".wav")) && !path.endsWith(QLatin1String(".aif"))) {
+            QVERIFY2(!FileBytes(path).contains(".aif"), qPrintable(path));
+        }
+    }
+    const QStringList errGot = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString line : errLines) {
+        line.replace(QStringLiteral("%1"), work.path());
+        QVERIFY2(errGot.contains(line), qPrintable(line + QStringLiteral(" in:\n") + err));
+    }
+    if (!errLines.isEmpty()) {
+        QCOMPARE(errGot.last(),
+                 QString(errLines.last()).replace(QStringLiteral("%1"), work.path()));
+    } else {
+        QCOMPARE(err, QString());
+    }
 }
 
 QTEST_MAIN(CommandLineTest)
