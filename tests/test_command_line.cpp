@@ -714,7 +714,12 @@ void CommandLineTest::edges() {
     run.process().setProcessEnvironment(environment);
     run.process().start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
     run.process().closeWriteChannel();
-    QVERIFY(run.process().waitForFinished(120000));
+    if (!run.process().waitForFinished(120000)) {
+        writeFile(work.filePath(QStringLiteral("gone")), "");  // lets waiting converters end
+        run.process().kill();
+        run.process().waitForFinished();
+        QFAIL("the batch did not end");
+    }
     const int ranStatus =
         run.process().exitStatus() == QProcess::NormalExit ? run.process().exitCode() : -1;
     const QByteArray out = run.process().readAllStandardOutput();
