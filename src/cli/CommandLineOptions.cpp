@@ -68,7 +68,8 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app, int argc, c
         "Results are written beside each source unless -o is given; the path of each result\n"
         "made is printed on standard output, messages go to standard error.\n"
         "Exit status: 0 all converted, 1 some failed, were refused or could not be read, 2 usage\n"
-        "error or nothing to do, 130 stopped by Ctrl+C, TERM or HUP (nohup keeps it going).\n"
+        "error or nothing to do, 130 stopped by Ctrl+C, TERM or HUP (nohup keeps it going),\n"
+        "141 standard output closed by its reader, 74 standard output or error not written.\n"
         "Without --convert, the paths join the window's list."));
     // Not addHelpOption(): its --help-all would list the toolkit's options, and those of a
     // program without a window are none that matter here.
