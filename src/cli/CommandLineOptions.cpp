@@ -36,7 +36,8 @@ QStringList UndecodableArguments(int argc, char* argv[]) {
 // Whether an option's value or a path came from an argument that is no text ("-o<bytes>" and
 // "--output-folder=<bytes>" end in it).
 bool IsUndecodable(const QString& value, const QStringList& undecodable) {
-    return std::any_of(undecodable.cbegin(), undecodable.cend(),
+    return value.contains(QChar::ReplacementCharacter) &&
+           std::any_of(undecodable.cbegin(), undecodable.cend(),
                        [&value](const QString& argument) { return argument.endsWith(value); });
 }
 
