@@ -655,6 +655,13 @@ void CommandLineTest::edges_data() {
         << QStringList{"[2/5] Listed twice; converted once: b.wav",
                        "[4/5] Listed twice; converted once: %1/music/b.wav",
                        "%1/music/b.wav: listed twice; converted once", "5 of 5 files converted."};
+    QTest::newRow("a file that fails, named twice: both fail")
+        << QStringLiteral("\"$T\" --convert -j 1 broken.wav x.wav broken.wav") << false << 1
+        << QStringList{"x.aif"} << false << QStringList{"x.aif"}
+        << QStringList{"[2/3] Not converted: %1/broken.wav",
+                       "%1/broken.wav: listed twice; not converted, as its first listing was "
+                       "not: %1/broken.wav",
+                       "1 of 3 files converted."};
     QTest::newRow("-o FILE") << QStringLiteral("\"$T\" --convert -o x.wav music") << false << 2
                              << QStringList{} << false << QStringList{}
                              << QStringList{"tonvale: the output folder %1/x.wav is not a folder."};
@@ -690,6 +697,8 @@ void CommandLineTest::edges() {
         sources << makeWav(work.filePath(QStringLiteral("music")), QLatin1String(name));
     }
     makeWav(work.path(), QStringLiteral("x.wav"), 0.1);
+    QVERIFY(
+        !writeFile(work.filePath(QStringLiteral("broken.wav")), "RIFF, but no sound").isEmpty());
     makeWav(work.filePath(QStringLiteral("real")), QStringLiteral("x.wav"), 0.3);
     for (const char* name : {"a\nb.wav", "esc\x1b.wav", "ok.wav", "sub\ndir/in.wav"}) {
         const QString path = work.filePath(QStringLiteral("ctl/") + QLatin1String(name));

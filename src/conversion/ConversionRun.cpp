@@ -108,13 +108,13 @@ void ConversionRun::startMore() {
 }
 
 void ConversionRun::startFile(int row) {
-    const QString& source = rows_[row].path;
-    progress_.fileStarted(row + 1, static_cast<int>(rows_.size()));
     // Converting a file twice at once would have two converters race for one result.
     if (const int first = resultClaims_->earlierListing(row); first >= 0) {
         followEarlierListing(row, first);
         return;
     }
+    const QString& source = rows_[row].path;
+    progress_.fileStarted(row + 1, static_cast<int>(rows_.size()));
     RunTrap()(120, [&] {
         const int value = static_cast<int>(static_cast<double>(row + 1) /
                                            static_cast<double>(rows_.size()) * 100);
@@ -282,8 +282,7 @@ void ConversionRun::settleLaterListing(int row, int first) {
     const QString& source = rows_[row].path;
     if (fates_[static_cast<size_t>(first)] == Fate::Failed) {
         failed(row, source,
-               QStringLiteral("listed twice; not converted, as its first listing "
-                              "was not: ") +
+               QStringLiteral("listed twice; not converted, as its first listing was not: ") +
                    rows_[first].path);
         return;
     }
