@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -118,6 +119,8 @@ private slots:
     void filesFrom_data();
     void filesFrom();
     void batchesSpreadByParallelMakeOneTree();
+    void edges_data();
+    void edges();
 };
 
 void CommandLineTest::exitStatus_data() {
@@ -586,11 +589,15 @@ void CommandLineTest::filesFrom_data() {
         << QStringList{"[1/2] Converted: a/1.wav", "2 of 2 files converted."};
     QTest::newRow("standard input") << based + QStringList{"--files-from", "-"} << lines << 0
                                     << both << QStringList{"2 of 2 files converted."};
-    // A name may hold a line's end: only NUL ends an entry.
+    // Only NUL ends an entry: a line's end is part of a name, and such a name is left out with
+    // the message any other way of naming it gets.
     QTest::newRow("--null") << based + QStringList{"--null", "--files-from", "-"}
-                            << QByteArray("lib/a/1.wav\0lib/b/new\nline.wav\0", 32) << 0
-                            << QStringList{"out/a/1.aif", "out/b/new\nline.aif"}
-                            << QStringList{"2 of 2 files converted."};
+                            << QByteArray("lib/a/1.wav\0lib/b/new\nline.wav\0", 32) << 1
+                            << QStringList{"out/a/1.aif"}
+                            << QStringList{
+                                   "tonvale: left out, as its name cannot be used: "
+                                   "%1/lib/b/new\uFFFDline.wav",
+                                   "1 of 1 file converted."};
     QTest::newRow("-0, and a path named beside the list")
         << based + QStringList{"-0", "--files-from", "list", "lib/b/2.wav"}
         << QByteArray("lib/a/1.wav\0", 12) << 0 << QStringList{"out/b/2.aif", "out/a/1.aif"}
@@ -652,7 +659,12 @@ void CommandLineTest::filesFrom() {
     run.process().closeWriteChannel();
     const Ran ran = run.finish();
     QVERIFY2(ran.status == status, qPrintable(ran.err));
-    QCOMPARE(ran.out.join(QLatin1Char('\n')),
+    // With -0 each path ends with a NUL instead.
+    QStringList printed;
+    for (const QString& line : ran.out) {
+        printed << line.split(QChar(0), Qt::SkipEmptyParts);
+    }
+    QCOMPARE(printed.join(QLatin1Char('\n')),
              PathsUnder(work.path(), results).join(QLatin1Char('\n')));
     QStringList made = AifFilesBelow(work.filePath(QStringLiteral("out")));
     made.removeOne(QStringLiteral("a/kept.aif"));
@@ -729,6 +741,221 @@ void CommandLineTest::batchesSpreadByParallelMakeOneTree() {
     QVERIFY2(second.status == 0, qPrintable(second.err));
     QCOMPARE(second.out,
              QStringList{work.filePath(QStringLiteral("spread/Artist B/Album 3/01 New.aif"))});
+}
+
+void CommandLineTest::edges_data() {
+    // A bash command line in the working folder: "$T" is the program. Its status is the
+    // program's own.
+    QTest::addColumn<QString>("command");
+    // The other converters wait until the reader of standard output has gone.
+    QTest::addColumn<bool>("afterTheReader");
+    QTest::addColumn<int>("status");
+    // Standard output: the paths below the working folder, each ended by a line feed or a NUL.
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<bool>("nullSeparated");
+    // The results below the working folder afterwards; unchecked when empty.
+    QTest::addColumn<QStringList>("made");
+    // Lines standard error must hold, %1 for the working folder; the last one is its last.
+    QTest::addColumn<QStringList>("errLines");
+
+    const QStringList all = {"out/a.aif", "out/b.aif", "out/c.aif"};
+    const QString reader = QStringLiteral(" | { head -1; exec 0<&-; touch gone; }");
+    QTest::newRow("| head -1: stopped, status 141")
+        << QStringLiteral("\"$T\" --convert -j 1 -o out music") + reader +
+               QStringLiteral("; exit ${PIPESTATUS[0]}")
+        << true << 141 << QStringList{"out/a.aif"} << false << QStringList{"out/a.aif", "out/b.aif"}
+        << QStringList{
+               "tonvale: standard output could not be written (Broken pipe): the batch "
+               "stops.",
+               "Stopped: 2 of 3 files converted."};
+    QTest::newRow("SIGPIPE ignored, | head -1: the same")
+        << QStringLiteral("trap '' PIPE; \"$T\" --convert -j 1 -o out music") + reader +
+               QStringLiteral("; exit ${PIPESTATUS[0]}")
+        << true << 141 << QStringList{"out/a.aif"} << false << QStringList{"out/a.aif", "out/b.aif"}
+        << QStringList{
+               "tonvale: standard output could not be written (Broken pipe): the batch "
+               "stops.",
+               "Stopped: 2 of 3 files converted."};
+    QTest::newRow(">/dev/full: stopped, status 74")
+        << QStringLiteral("\"$T\" --convert -j 1 -o out music >/dev/full") << true << 74
+        << QStringList{} << false << QStringList{"out/a.aif"}
+        << QStringList{
+               "tonvale: standard output could not be written (No space left on "
+               "device): the batch stops.",
+               "Stopped: 1 of 3 files converted."};
+    QTest::newRow(">&-: nothing written into a file, the usual status")
+        << QStringLiteral("\"$T\" --convert -j 1 -o out music >&- <&-") << false << 0
+        << QStringList{} << false << all << QStringList{"3 of 3 files converted."};
+    QTest::newRow("a control character in a walk")
+        << QStringLiteral("\"$T\" --convert -o out ctl") << false << 1 << QStringList{"out/ok.aif"}
+        << false << QStringList{"out/ok.aif"}
+        << QStringList{
+               "tonvale: left out, as its name cannot "
+               "be used: %1/ctl/sub\uFFFDdir",
+               "tonvale: left out, as its name cannot "
+               "be used: %1/ctl/a\uFFFDb.wav",
+               "tonvale: left out, as its name cannot "
+               "be used: %1/ctl/esc\uFFFD.wav",
+               "1 of 1 file converted."};
+    QTest::newRow("control characters given, -0")
+        << QStringLiteral(
+               "\"$T\" --convert -0 -j 1 -o out $'ctl/a\\nb.wav' $'ctl/esc\\e.wav' "
+               "$'ctl/sub\\ndir' ctl/ok.wav music/a.wav")
+        << false << 1 << QStringList{"out/ok.aif", "out/a.aif"} << true
+        << QStringList{"out/a.aif", "out/ok.aif"}
+        << QStringList{"tonvale: left out, as its name cannot be used: %1/ctl/a\uFFFDb.wav",
+                       "tonvale: left out, as its name cannot be used: %1/ctl/esc\uFFFD.wav",
+                       "tonvale: left out, as its name cannot be used: %1/ctl/sub\uFFFDdir",
+                       "2 of 2 files converted."};
+    QTest::newRow("lnk/../x.wav: the file beside the link's target")
+        << QStringLiteral("\"$T\" --convert lnk/../x.wav") << false << 0
+        << QStringList{"real/x.aif"} << false << QStringList{"real/x.aif"}
+        << QStringList{"1 of 1 file converted."};
+    QTest::newRow("-o lnk/..: the folder above the link's target")
+        << QStringLiteral("\"$T\" --convert -o lnk/.. music/a.wav") << false << 0
+        << QStringList{"real/a.aif"} << false << QStringList{"real/a.aif"}
+        << QStringList{"1 of 1 file converted."};
+    QTest::newRow("the output folder inside the walked one, run three times")
+        << QStringLiteral(
+               "mkdir music/out; for run in 1 2 3; do \"$T\" --convert -q -j 1 -e '*' -o music/out "
+               "music || exit; done")
+        << false << 0
+        << QStringList{"music/out/a.aif", "music/out/b.aif", "music/out/c.aif"} +
+               QStringList{"music/out/a.aif", "music/out/b.aif", "music/out/c.aif"} +
+               QStringList{"music/out/a.aif", "music/out/b.aif", "music/out/c.aif"}
+        << false << QStringList{"music/out/a.aif", "music/out/b.aif", "music/out/c.aif"}
+        << QStringList{};
+    QTest::newRow("a file named twice, and with its folder")
+        << QStringLiteral("\"$T\" --convert -j 1 -o out music/b.wav music ./music/b.wav") << false
+        << 0 << QStringList{"out/b.aif", "out/a.aif", "out/c.aif"} << false << all
+        << QStringList{"[2/5] Listed twice; converted once: b.wav",
+                       "[4/5] Listed twice; converted once: %1/music/b.wav",
+                       "%1/music/b.wav: listed twice; converted once", "5 of 5 files converted."};
+    QTest::newRow("a file named twice whose result is kept: both kept")
+        << QStringLiteral(
+               "\"$T\" --convert -q -o out music/a.wav >/dev/null && \"$T\" --convert --existing "
+               "keep -j 1 -o out music/a.wav music/a.wav")
+        << false << 0 << QStringList{} << false << QStringList{"out/a.aif"}
+        << QStringList{"[1/2] Kept (already there): %1/music/a.wav",
+                       "0 of 2 files converted, 2 kept."};
+    QTest::newRow("a file that fails, named twice: both fail")
+        << QStringLiteral("\"$T\" --convert -j 1 broken.wav x.wav broken.wav") << false << 1
+        << QStringList{"x.aif"} << false << QStringList{"x.aif"}
+        << QStringList{"[2/3] Not converted: %1/broken.wav",
+                       "%1/broken.wav: listed twice; not converted, as its first listing was "
+                       "not: %1/broken.wav",
+                       "1 of 3 files converted."};
+    QTest::newRow("-o FILE") << QStringLiteral("\"$T\" --convert -o x.wav music") << false << 2
+                             << QStringList{} << false << QStringList{}
+                             << QStringList{"tonvale: the output folder %1/x.wav is not a folder."};
+    for (const char* extension : {".wav", "*.wav"}) {
+        QTest::addRow("-e %s", extension)
+            << QStringLiteral("\"$T\" --convert -j 1 -e '%1' -o out music").arg(extension) << false
+            << 0 << all << false << all << QStringList{"3 of 3 files converted."};
+    }
+    QTest::newRow("a name that is no text")
+        << QStringLiteral("\"$T\" --convert $'\\xff.wav' x.wav") << false << 1
+        << QStringList{"x.aif"} << false << QStringList{"x.aif"}
+        << QStringList{"tonvale: skipped \uFFFD.wav: its name cannot be read as text",
+                       "1 of 1 file converted."};
+}
+
+// Pipes, closed streams, hostile names and paths, the results' folder inside the one walked, a
+// file named twice: what a script sees of each.
+void CommandLineTest::edges() {
+    QFETCH(QString, command);
+    QFETCH(bool, afterTheReader);
+    QFETCH(int, status);
+    QFETCH(QStringList, results);
+    QFETCH(bool, nullSeparated);
+    QFETCH(QStringList, made);
+    QFETCH(QStringList, errLines);
+    QTemporaryDir work;
+    const QDir dir(work.path());
+    for (const char* folder : {"out", "music", "real/deep", "ctl/sub\ndir"}) {
+        QVERIFY(dir.mkpath(QLatin1String(folder)));
+    }
+    QStringList sources;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        sources << makeWav(work.filePath(QStringLiteral("music")), QLatin1String(name));
+    }
+    makeWav(work.path(), QStringLiteral("x.wav"), 0.1);
+    QVERIFY(
+        !writeFile(work.filePath(QStringLiteral("broken.wav")), "RIFF, but no sound").isEmpty());
+    makeWav(work.filePath(QStringLiteral("real")), QStringLiteral("x.wav"), 0.3);
+    for (const char* name : {"a\nb.wav", "esc\x1b.wav", "ok.wav", "sub\ndir/in.wav"}) {
+        const QString path = work.filePath(QStringLiteral("ctl/") + QLatin1String(name));
+        makeWav(FolderOfPath(path).chopped(1), FileNameOfPath(path));
+    }
+    QVERIFY(QFile::link(QStringLiteral("real/deep"), work.filePath(QStringLiteral("lnk"))));
+    std::optional<StandInConverter> converter;
+    if (afterTheReader) {
+        converter.emplace(QStringLiteral("#!/bin/sh\n"
+                                         "case $(basename \"$2\") in\n"
+                                         "  a.wav) ;;\n"
+                                         "  *) while [ ! -e '%1' ]; do sleep 0.05; done;;\n"
+                                         "esac\n"
+                                         "exec '%2' \"$2\" \"$5\"\n")
+                              .arg(work.filePath(QStringLiteral("gone")), realSox())
+                              .toUtf8());
+    }
+    CommandLineRun run(work.path());
+    QProcessEnvironment environment = run.process().processEnvironment();
+    environment.insert(QStringLiteral("T"), QStringLiteral(TONVALE_PROGRAM));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), work.filePath(QStringLiteral("state")));
+    run.process().setProcessEnvironment(environment);
+    run.process().start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    run.process().closeWriteChannel();
+    if (!run.process().waitForFinished(120000)) {
+        writeFile(work.filePath(QStringLiteral("gone")), "");  // lets waiting converters end
+        run.process().kill();
+        run.process().waitForFinished();
+        QFAIL("the batch did not end");
+    }
+    const int ranStatus =
+        run.process().exitStatus() == QProcess::NormalExit ? run.process().exitCode() : -1;
+    const QByteArray out = run.process().readAllStandardOutput();
+    const QString err = QString::fromLocal8Bit(run.process().readAllStandardError());
+    QVERIFY2(ranStatus == status, qPrintable(QString::number(ranStatus) + QLatin1Char('\n') + err));
+
+    QByteArray expectedOut;
+    for (const QString& result : PathsUnder(work.path(), results)) {
+        expectedOut += QFile::encodeName(result) + (nullSeparated ? '\0' : '\n');
+    }
+    QCOMPARE(out, expectedOut);
+    if (!made.isEmpty() || status == 2) {
+        QCOMPARE(AifFilesBelow(work.path()), made);
+    }
+    for (const QString& result : AifFilesBelow(work.path())) {
+        const QString name = StripExtension(FileNameOfPath(result));
+        const QString source =
+            name == QLatin1String("x")
+                ? FolderOfPath(work.filePath(result)) + QStringLiteral("x.wav")
+            : name == QLatin1String("ok")
+                ? work.filePath(QStringLiteral("ctl/ok.wav"))
+                : work.filePath(QStringLiteral("music/") + name + QStringLiteral(".wav"));
+        verifySameSound(work.filePath(result), source);
+    }
+    // Nothing hidden is left, and no result line went into a file the program opened.
+    QDirIterator files(work.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QVERIFY2(!FileNameOfPath(path).startsWith(QLatin1Char('.')), qPrintable(path));
+        if (!path.endsWith(QLatin1String(".wav")) && !path.endsWith(QLatin1String(".aif"))) {
+            QVERIFY2(!FileBytes(path).contains(".aif"), qPrintable(path));
+        }
+    }
+    const QStringList errGot = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString line : errLines) {
+        line.replace(QStringLiteral("%1"), work.path());
+        QVERIFY2(errGot.contains(line), qPrintable(line + QStringLiteral(" in:\n") + err));
+    }
+    if (!errLines.isEmpty()) {
+        QCOMPARE(errGot.last(),
+                 QString(errLines.last()).replace(QStringLiteral("%1"), work.path()));
+    } else {
+        QCOMPARE(err, QString());
+    }
 }
 
 QTEST_MAIN(CommandLineTest)

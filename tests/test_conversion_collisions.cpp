@@ -80,6 +80,7 @@ struct CollisionCase {
     QString folder;     // results go to this folder; empty: beside their sources
     bool keepSubFolders = false;
     QStringList refused;                             // the report's lines
+    QStringList listedTwice;                         // the report's lines of that list
     QStringList untouched{"a/song.aif"};             // files whose bytes must stay as they were
     QStringList results{"a/other.aif=a/other.wav"};  // result=source: the sound it holds
 };
@@ -108,6 +109,31 @@ CollisionCase ignoringCase(CollisionCase c, const QString& second, const QString
     c.refused = {sameName(second, first)};
     c.results.removeIf([&](const QString& result) { return result.endsWith(u'=' + second); });
     return c;
+}
+
+// The closing box: "Done." alone, or the counts and the lines of each list.
+QString doneBox(const QStringList& refused, const QStringList& listedTwice, qsizetype total) {
+    if (refused.isEmpty() && listedTwice.isEmpty()) {
+        return QStringLiteral("Done.");
+    }
+    if (listedTwice.isEmpty()) {
+        return notConverted(refused, total);
+    }
+    QString box =
+        QStringLiteral("Done. %1 of %2 files converted").arg(total - refused.size()).arg(total);
+    if (!refused.isEmpty()) {
+        box += QStringLiteral(", %1 failed").arg(refused.size());
+    }
+    box += QStringLiteral(", %1 listed twice").arg(listedTwice.size());
+    if (!refused.isEmpty()) {
+        box += notConverted(refused, total).mid(notConverted(refused, total).indexOf(u'\r'));
+    }
+    return box +
+           QStringLiteral("\r\n\r\n%1 listed twice:\r\n")
+               .arg(listedTwice.size() == 1
+                        ? QStringLiteral("1 file was")
+                        : QStringLiteral("%1 files were").arg(listedTwice.size())) +
+           listedTwice.join(QStringLiteral("\r\n"));
 }
 
 }  // namespace
@@ -156,6 +182,30 @@ void ConversionCollisionsTest::collisions_data() {
         c.refused = {sameName("b/song.wav", "a/song.wav")};
         c.results = {"song.aif=a/song.wav", "other.aif=a/other.wav"};
     });
+    // The same file in two rows is converted once, for its first row; the later one counts as
+    // converted.
+    QTest::newRow("one file listed twice") << layout([](CollisionCase& c) {
+        c.rows = {"a/other.wav", "a/song.wav", "a/other.wav"};
+        c.untouched = {};
+        c.results = {"a/song.aif=a/song.wav", "a/other.aif=a/other.wav"};
+        c.listedTwice = {"%1/a/other.wav: listed twice; converted once"};
+    });
+    QTest::newRow("a file and a link to it, into one folder") << layout([](CollisionCase& c) {
+        c.arrange = "ln -s \"$PWD/a/other.wav\" b/other.wav";
+        c.rows = {"a/other.wav", "b/other.wav"};
+        c.folder = "%1/b";
+        c.results = {"b/other.aif=a/other.wav"};
+        c.listedTwice = {"%1/b/other.wav: listed twice (as %1/a/other.wav); converted once"};
+    });
+    QTest::newRow("a file on its own and with its folder, sub-folders kept")
+        << layout([](CollisionCase& c) {
+               c.rows = {"a/other.wav", "a/other.wav"};
+               c.roots = {"", "a"};
+               c.folder = "%1/b";
+               c.keepSubFolders = true;
+               c.results = {"b/other.aif=a/other.wav"};
+               c.listedTwice = {"%1/a/other.wav: listed twice; converted once"};
+           });
     QTest::newRow("an unlisted file of the result's name") << layout([](CollisionCase& c) {
         c.arrange = "chmod 444 a/song.aif";
         c.rows = {"a/song.wav", "a/other.wav"};
@@ -253,9 +303,11 @@ void ConversionCollisionsTest::collisions() {
     for (const QString& line : c.refused) {
         refused << withRoot(line);
     }
-    QCOMPARE(messageTexts(f.dialogs()),
-             QStringList{refused.isEmpty() ? QStringLiteral("Done.")
-                                           : notConverted(refused, c.rows.size())});
+    QStringList listedTwice;
+    for (const QString& line : c.listedTwice) {
+        listedTwice << withRoot(line);
+    }
+    QCOMPARE(messageTexts(f.dialogs()), QStringList{doneBox(refused, listedTwice, c.rows.size())});
     for (const QString& path : c.untouched) {
         QCOMPARE(fileHash(under(path)), before[path]);
     }

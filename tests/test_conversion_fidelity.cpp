@@ -185,6 +185,7 @@ private slots:
     void clippingIsSaidFirst();
     void aConverterEndedFromOutsideCostsNothing();
     void theDoneBoxFitsTheScreen();
+    void theDoneBoxKeepsFileNamesWhole();
     void journalsOfEndedProgramsAreCleared();
 };
 
@@ -349,6 +350,31 @@ void ConversionFidelityTest::theDoneBoxFitsTheScreen() {
     QCOMPARE(details.size(), 10001);
     QCOMPARE(details.last(), folder + QStringLiteral("/take 9999.wav: FAIL formats: can't open "
                                                      "input file: no handler for the given type"));
+}
+
+// Five long failures from one deep folder, whose names differ only in their middle: the box
+// shortens the folders and shows each name whole, so the five entries can be told apart.
+void ConversionFidelityTest::theDoneBoxKeepsFileNamesWhole() {
+    RunReport report;
+    const QString folder = QStringLiteral("/home/someone/Music/Archive/") +
+                           QString(80, QLatin1Char('x')) + QStringLiteral("/Sessions 2024");
+    QStringList names;
+    for (int row = 0; row < 5; ++row) {
+        names << QStringLiteral(
+                     "String quartet in the big hall, take %1, microphones A and B, "
+                     "final mix.wav")
+                     .arg(row + 1);
+        report.addFailure(row, folder + QLatin1Char('/') + names.last(),
+                          QStringLiteral("FAIL formats: can't open input file: no handler"));
+    }
+    const QStringList lines = report.boxText({0, 0, 5}, false).split(QStringLiteral("\r\n")).mid(3, 5);
+    QCOMPARE(lines.size(), 5);
+    for (int row = 0; row < 5; ++row) {
+        QVERIFY2(lines[row].contains(QLatin1Char('/') + names[row] + QStringLiteral(": FAIL")),
+                 qPrintable(lines[row]));
+        QVERIFY2(lines[row].startsWith(QStringLiteral("/home/")), qPrintable(lines[row]));
+        QVERIFY2(lines[row].size() <= RunReport::kLongestShown, qPrintable(lines[row]));
+    }
 }
 
 // The next start removes the hidden results that the journal of an ended program lists, and

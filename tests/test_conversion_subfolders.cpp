@@ -153,10 +153,11 @@ void ConversionSubFoldersTest::subFolderOf() {
 void ConversionSubFoldersTest::conversions_data() {
     QTest::addColumn<QStringList>("adds");  // "walk", "drop", or files by the dialog
     QTest::addColumn<bool>("keep");
-    QTest::addColumn<QString>("output");        // below the top; empty: beside the originals
-    QTest::addColumn<bool>("reorder");          // rows moved by keys and by mouse
-    QTest::addColumn<QStringList>("expected");  // every result, below the top
-    QTest::addColumn<QStringList>("failures");  // "%1" is the top
+    QTest::addColumn<QString>("output");           // below the top; empty: beside the originals
+    QTest::addColumn<bool>("reorder");             // rows moved by keys and by mouse
+    QTest::addColumn<QStringList>("expected");     // every result, below the top
+    QTest::addColumn<QStringList>("failures");     // "%1" is the top
+    QTest::addColumn<QStringList>("listedTwice");  // the box's lines of that list
 
     const QStringList walk = {"walk"};
     const QString sameName = QStringLiteral(
@@ -171,18 +172,27 @@ void ConversionSubFoldersTest::conversions_data() {
         << QStringList{"out/01 Intro.aif", "out/02 Song.aif", "out/03 Far.aif", "out/Intro.aif"}
         << QStringList{sameName,
                        "%1/Music/Album 2/Disc 2/01 Intro.wav: another file of this batch has the "
-                       "same result name: %1/Music/Album 1/01 Intro.wav"};
+                       "same result name: %1/Music/Album 1/01 Intro.wav"}
+        << QStringList();
     QTest::newRow("box on: every result in its place")
-        << walk << true << "out" << false << keptResults << QStringList();
-    QTest::newRow("a dropped folder")
-        << QStringList{"drop"} << true << "out" << false << keptResults << QStringList();
+        << walk << true << "out" << false << keptResults << QStringList() << QStringList();
+    QTest::newRow("a dropped folder") << QStringList{"drop"} << true << "out" << false
+                                      << keptResults << QStringList() << QStringList();
     QTest::newRow("file dialog rows have no root")
         << QStringList{"Loose/Single.wav", "Music/Album 1/02 Song.wav", "walk"} << true << "out"
-        << false << (keptResults + QStringList{"out/02 Song.aif", "out/Single.aif"})
-        << QStringList();
+        << false <<
+        [&keptResults] {
+            // The walk's row of the file the dialog gave first is converted once, for the
+            // dialog's row.
+            QStringList results = keptResults;
+            results.removeAll(QStringLiteral("out/Album 1/02 Song.aif"));
+            return results + QStringList{"out/02 Song.aif", "out/Single.aif"};
+        }()
+        << QStringList()
+        << QStringList{"%1/Music/Album 1/02 Song.wav: listed twice; converted once"};
     QTest::newRow("rows reordered before Start")
         << QStringList{"walk", "Loose/Single.wav"} << true << "out" << true
-        << (keptResults + QStringList{"out/Single.aif"}) << QStringList();
+        << (keptResults + QStringList{"out/Single.aif"}) << QStringList() << QStringList();
     // The listed .aif has no root: its result goes into the root itself.
     QTest::newRow("output folder is the root: no result on a listed source")
         << QStringList{"Music/Album 1/01 Intro.aif", "walk"} << true << "Music" << false
@@ -195,7 +205,7 @@ void ConversionSubFoldersTest::conversions_data() {
                        "Music/Intro.aif"}
         << QStringList{
                "%1/Music/Album 1/01 Intro.wav: the result would replace a file in the "
-               "list: %1/Music/Album 1/01 Intro.aif"};
+               "list: %1/Music/Album 1/01 Intro.aif"} << QStringList();
     QTest::newRow("beside the originals ignores the box")
         << walk << true << "" << false << QStringList{"Elsewhere/03 Far.aif",
                                                       "Music/Album 1/01 Intro.aif",
@@ -203,7 +213,7 @@ void ConversionSubFoldersTest::conversions_data() {
                                                       "Music/Album 2/01 Intro.aif",
                                                       "Music/Album 2/Disc 2/01 Intro.aif",
                                                       "Music/Intro.aif"}
-        << QStringList();
+        << QStringList() << QStringList();
 }
 
 void ConversionSubFoldersTest::conversions() {
@@ -213,6 +223,7 @@ void ConversionSubFoldersTest::conversions() {
     QFETCH(bool, reorder);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, failures);
+    QFETCH(QStringList, listedTwice);
     QTemporaryDir dir;
     const QString top = dir.path();
     makeTree(top);
@@ -270,7 +281,19 @@ void ConversionSubFoldersTest::conversions() {
     QVERIFY(convert(f.form()));
     // The box names the counts; its details every failure with its whole paths.
     const ScriptedDialogs::Box box = f.dialogs().messages().last();
-    if (failures.isEmpty()) {
+    if (!listedTwice.isEmpty()) {
+        QCOMPARE(box.text.section(QStringLiteral("\r\n"), 0, 0),
+                 QStringLiteral("Done. %1 of %1 files converted, %2 listed twice")
+                     .arg(rows)
+                     .arg(listedTwice.size()));
+        QCOMPARE(box.details,
+                 QStringLiteral("%1 listed twice:\r\n")
+                         .arg(listedTwice.size() == 1
+                                  ? QStringLiteral("1 file was")
+                                  : QStringLiteral("%1 files were").arg(listedTwice.size())) +
+                     listedTwice.replaceInStrings(QStringLiteral("%1"), top)
+                         .join(QStringLiteral("\r\n")));
+    } else if (failures.isEmpty()) {
         QCOMPARE(box.text, QStringLiteral("Done."));
     } else {
         const QString expectedBox =

@@ -23,7 +23,9 @@ void buildTree(FileTree& tree) {
           "P/c/3.wav", "P/c/d/4.wav", "shut/6.wav"}) {
         tree.file(QLatin1String(name));
     }
-    tree.file(QStringLiteral("odd -x %s \"q\" 'y'\n.wav"));
+    tree.file(QStringLiteral("odd -x %s \"q\" 'y'.wav"));
+    tree.file(QStringLiteral("new\nline.wav"));
+    tree.file(QStringLiteral("esc\x1b[2J/in.wav"));
     tree.file(QByteArray("bad\xff.wav"));
     tree.openToEveryone();
     tree.setMode(QStringLiteral("P/b"), 0);
@@ -104,8 +106,13 @@ void IntakeDropTest::drops_data() {
         << QStringList{"local:song.wav"} << "" << QStringList{"song.wav"} << true
         << QStringList{"song.wav", "song.wav"} << none << false;
     QTest::newRow("odd name kept exactly")
-        << QStringList{"local:odd -x %s \"q\" 'y'\n.wav"} << "" << none << true
-        << QStringList{"odd -x %s \"q\" 'y'\n.wav"} << none << false;
+        << QStringList{"local:odd -x %s \"q\" 'y'.wav"} << "" << none << true
+        << QStringList{"odd -x %s \"q\" 'y'.wav"} << none << false;
+    QTest::newRow("control characters in a file's or a folder's name: told, the rest added")
+        << QStringList{"local:new\nline.wav", "local:esc\x1b[2J", "local:song.wav"} << "" << none
+        << true << QStringList{"song.wav"}
+        << QStringList{QStringLiteral("new\ufffdline.wav"), QStringLiteral("esc\ufffd[2J")}
+        << false;
     QTest::newRow("a path given with doubled separators stays as given")
         << QStringList{"file://@ROOT//song.wav"} << "" << none << true << QStringList{"/song.wav"}
         << none << false;

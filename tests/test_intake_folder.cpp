@@ -14,6 +14,7 @@
 #include "intake/AddFolder.h"
 #include "paths/FolderListing.h"
 #include "settings/Settings.h"
+#include "support/ConversionSupport.h"
 #include "support/FileTree.h"
 #include "support/FormFixture.h"
 #include "support/TestEnvironment.h"
@@ -59,6 +60,8 @@ private slots:
     void whatIsSkippedIsTold_data();
     void whatIsSkippedIsTold();
     void oddNamesKeptExactly();
+    void theResultsFolderIsNotWalked_data();
+    void theResultsFolderIsNotWalked();
 };
 
 void IntakeFolderTest::stopsAtEitherQuestion_data() {
@@ -300,6 +303,11 @@ void IntakeFolderTest::whatIsSkippedIsTold_data() {
         << QList<QByteArray>{} << QStringList{"b:0", "a/deeper/x:0", "s:311"}
         << QStringList{"top.wav", "a/1.wav", "c/3.wav", "a/deeper/2.wav", "c/d/4.wav"}
         << QStringList{"b", "s", "a/deeper/x"} << QStringList{};
+    QTest::newRow("file names with control characters")
+        << QStringList{"ok.wav", "new\nline.wav", "esc\x1b[31m.wav", "sub/tab\t.wav"}
+        << QList<QByteArray>{} << QStringList{} << QStringList{"ok.wav"} << QStringList{}
+        << QStringList{QStringLiteral("esc\ufffd[31m.wav"), QStringLiteral("new\ufffdline.wav"),
+                       QStringLiteral("sub/tab\ufffd.wav")};
     QTest::newRow("names that cannot be used")
         << QStringList{"ok.wav", "new\nline/in.wav"}
         << QList<QByteArray>{"bad\xff.wav", "folder-\xfe/in.wav", "not-asked-for\xff.txt"}
@@ -378,22 +386,50 @@ void IntakeFolderTest::oddNamesKeptExactly() {
     FileTree tree;
     QStringList kept;
     for (const QString& name :
-         {QStringLiteral("-leading dash.wav"), QStringLiteral("new\nline.wav"),
-          QStringLiteral("\"double\" 'single'.wav"), QStringLiteral("100% %s %n.wav"),
-          QStringLiteral("  spaces  .wav"), QStringLiteral("Ünïcødé 音.wav"),
-          QStringLiteral("%41 percent-folder %s/in.wav"), QStringLiteral("-x/\"q\"/in.wav")}) {
+         {QStringLiteral("-leading dash.wav"), QStringLiteral("\"double\" 'single'.wav"),
+          QStringLiteral("100% %s %n.wav"), QStringLiteral("  spaces  .wav"),
+          QStringLiteral("Ünïcødé 音.wav"), QStringLiteral("%41 percent-folder %s/in.wav"),
+          QStringLiteral("-x/\"q\"/in.wav")}) {
         kept << tree.file(name);
     }
     tree.file(QByteArray("latin1-\xe9.wav"));
     QCOMPARE(::mkdir((tree.nativeRoot() + "/folder-\xfe").constData(), 0755), 0);
     tree.file(QByteArray("folder-\xfe/in.wav"));
-    tree.file(QStringLiteral("new\nline folder/in.wav"));  // a control code: not walked
+    // A control code, in a folder's name or a file's: not taken.
+    tree.file(QStringLiteral("new\nline folder/in.wav"));
+    tree.file(QStringLiteral("new\nline.wav"));
 
     const QStringList rows = addThroughButton(f, QStringLiteral("wav"), tree.root());
     QCOMPARE(sorted(rows), sorted(kept));
     for (const QString& row : rows) {
         QVERIFY2(IsExistingFile(row), qPrintable(row));
     }
+}
+
+void IntakeFolderTest::theResultsFolderIsNotWalked_data() {
+    QTest::addColumn<bool>("intoFolder");  // "Save results to this folder:" music/out
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("results into a folder inside the one walked: not walked")
+        << true << QStringList{"a.wav"};
+    QTest::newRow("results beside their sources: every folder walked")
+        << false << QStringList{"a.wav", "out/a.aif"};
+}
+
+// With the results going into a folder inside the one walked, every file taken, the results of
+// an earlier run are not taken in as sources of the next.
+void IntakeFolderTest::theResultsFolderIsNotWalked() {
+    QFETCH(bool, intoFolder);
+    QFETCH(QStringList, rows);
+    FormFixture f;
+    FileTree tree;
+    tree.file(QStringLiteral("a.wav"));
+    tree.file(QStringLiteral("out/a.aif"));
+    if (intoFolder) {
+        chooseFolder(f.form(), tree.root() + QStringLiteral("/out"));
+    } else {
+        chooseBeside(f.form());
+    }
+    QCOMPARE(addThroughButton(f, QStringLiteral("*"), tree.root()), PathsUnder(tree.root(), rows));
 }
 
 QTEST_MAIN(IntakeFolderTest)

@@ -118,7 +118,7 @@ void IntakeListingTest::namesInTheOrderShown() {
     const FileListing files =
         ReadFileListing(tree.root() + QStringLiteral("/files"), QStringLiteral("*.*"));
     QCOMPARE(files.names, shown);
-    QCOMPARE(files.undecodable.size(), undecodable);
+    QCOMPARE(files.unusable.size(), undecodable);
 
     // Sub-folders in the same order; the walk decides about names that are no UTF-8.
     QStringList folders;

@@ -36,6 +36,7 @@
 #include "listui/ListCommands.h"
 #include "listui/ListEditing.h"
 #include "listui/RowReordering.h"
+#include "paths/PathHelpers.h"
 #include "shell/ErrorTrap.h"
 
 namespace {
@@ -75,6 +76,11 @@ Form1::Form1(WindowHooks hooks, QWidget* parent)
     conversionRun_ = std::make_unique<ConversionRun>(*this, *ui_.ProgressBar1, *new RunBoxes(this),
                                                      [this] { return outputChoice(); });
     intakeQueue_ = std::make_unique<IntakeQueue>(*fileList_, *this);
+    // Results made into a folder inside the one walked are not sources of the next run.
+    intakeQueue_->setFolderLeftOut([this] {
+        const OutputChoice choice = outputChoice();
+        return choice.folderOption ? CollapseDoubleSeparators(choice.folderText) : QString();
+    });
     connectHandlers();
     runNotices_ = new RunNotices(*this, *conversionRun_, *ui_.ProgressBar1);
     WarnOfSettingsFailures(this);

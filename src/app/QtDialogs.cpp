@@ -81,7 +81,7 @@ QString QtDialogs::showFolderPicker(QWidget* owner, const QString& prompt,
     if (chosen.isEmpty()) {
         return {};
     }
-    return QDir::cleanPath(chosen);
+    return AbsolutePathAsOpened(chosen, QDir::currentPath());
 }
 
 bool QtDialogs::openDesktop(const QUrl& url) {

@@ -34,20 +34,30 @@ bool HangUpIgnored() {
 }  // namespace
 
 int Run(int argc, char* argv[]) {
+    // A reader that went away (| head -1) is told by a failed write, which ends the batch as
+    // Stop does, rather than by a signal that would end it with a result still hidden.
+    ::signal(SIGPIPE, SIG_IGN);
     // No display is needed, nor any part of the toolkit's windows.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tonvale"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TONVALE_VERSION));
-    const std::variant<Options, int> parsed = ParseOptions(app);
+    const std::variant<Options, int> parsed = ParseOptions(app, argc, argv);
     if (const int* status = std::get_if<int>(&parsed)) {
         return *status;
     }
     const Options& options = std::get<Options>(parsed);
     installDialogs(std::make_unique<ConsoleDialogs>(options.quiet));
 
-    if (!options.outputFolder.isEmpty() && !IsFolder(options.outputFolder).value_or(false)) {
-        return Refuse(
-            QStringLiteral("the output folder %1 does not exist.").arg(options.outputFolder));
+    if (!options.outputFolder.isEmpty()) {
+        const std::optional<bool> folder = IsFolder(options.outputFolder);
+        if (!folder) {
+            return Refuse(
+                QStringLiteral("the output folder %1 does not exist.").arg(options.outputFolder));
+        }
+        if (!*folder) {
+            return Refuse(
+                QStringLiteral("the output folder %1 is not a folder.").arg(options.outputFolder));
+        }
     }
     if (Converter::Find().isEmpty()) {
         return Refuse(Converter::missingMessage());

@@ -3,11 +3,16 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "cli/PathList.h"
 #include "conversion/Converter.h"
+#include "intake/SkippedItems.h"
+#include "paths/PathHelpers.h"
+#include "shell/ConsoleStreams.h"
 
 namespace CommandLine {
 
@@ -18,10 +23,29 @@ int UsageError(const QString& message) {
     return kUsageError;
 }
 
+// The arguments as decoded whose bytes are no valid UTF-8: decoded, they name nothing on disk.
+QStringList UndecodableArguments(int argc, char* argv[]) {
+    QStringList undecodable;
+    for (int i = 1; i < argc; ++i) {
+        if (!DecodeExactly(argv[i])) {
+            undecodable << QFile::decodeName(argv[i]);
+        }
+    }
+    return undecodable;
+}
+
+// Whether an option's value or a path came from an argument that is no text ("-o<bytes>" and
+// "--output-folder=<bytes>" end in it).
+bool IsUndecodable(const QString& value, const QStringList& undecodable) {
+    return value.contains(QChar::ReplacementCharacter) &&
+           std::any_of(undecodable.cbegin(), undecodable.cend(),
+                       [&value](const QString& argument) { return argument.endsWith(value); });
+}
+
 }  // namespace
 
 void PrintMessage(const QString& line) {
-    std::fputs(qPrintable(QStringLiteral("tonvale: ") + line + QLatin1Char('\n')), stderr);
+    WriteToConsole(stderr, QStringLiteral("tonvale: ") + line + QLatin1Char('\n'));
 }
 
 bool Requested(int argc, char* argv[]) {
@@ -39,14 +63,15 @@ bool Requested(int argc, char* argv[]) {
     return false;
 }
 
-std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
+std::variant<Options, int> ParseOptions(const QCoreApplication& app, int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Converts WAV files into AIFF files (\".aif\") with sox, without a window.\n"
         "Results are written beside each source unless -o is given; the path of each result\n"
         "made is printed on standard output, messages go to standard error.\n"
         "Exit status: 0 all converted, 1 some failed, were refused or could not be read, 2 usage\n"
-        "error or nothing to do, 130 stopped by Ctrl+C, TERM or HUP (nohup keeps it going).\n"
+        "error or nothing to do, 130 stopped by Ctrl+C, TERM or HUP (nohup keeps it going),\n"
+        "141 standard output closed by its reader, 74 standard output or error not written.\n"
         "Without --convert, the paths join the window's list."));
     // Not addHelpOption(): its --help-all would list the toolkit's options, and those of a
     // program without a window are none that matter here.
@@ -82,8 +107,8 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
                                    QStringLiteral("Print only failures and warnings."));
     const QCommandLineOption nullSeparated(
         {QStringLiteral("0"), QStringLiteral("null")},
-        QStringLiteral("The paths of --files-from end with a NUL character (find -print0), not "
-                       "a line's end."));
+        QStringLiteral("End each result path printed with a NUL instead of a line feed; the "
+                       "paths of --files-from end with a NUL too (find -print0)."));
     const QCommandLineOption existing(
         QStringLiteral("existing"),
         QStringLiteral("A file already in a result's place: replace it (the default), keep it, "
@@ -142,12 +167,18 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
             QStringLiteral("--output-folder and --beside-source cannot be used together."));
     }
     const QDir current = QDir::current();
+    const QStringList undecodable = UndecodableArguments(argc, argv);
     if (parser.isSet(outputFolder)) {
         const QString folder = parser.value(outputFolder);
         if (folder.isEmpty()) {
             return UsageError(QStringLiteral("--output-folder needs a folder."));
         }
-        options.outputFolder = QDir::cleanPath(current.absoluteFilePath(folder));
+        if (IsUndecodable(folder, undecodable)) {
+            PrintMessage(QStringLiteral("the output folder %1: its name cannot be read as text.")
+                             .arg(ShownPath(folder)));
+            return kUsageError;
+        }
+        options.outputFolder = AbsolutePathAsOpened(folder, current.path());
     }
     if (parser.isSet(jobs)) {
         bool isNumber = false;
@@ -158,8 +189,13 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
         }
     }
     for (const QString& path : parser.positionalArguments()) {
-        if (!path.isEmpty()) {
-            options.paths << QDir::cleanPath(current.absoluteFilePath(path));
+        if (path.isEmpty()) {
+            continue;
+        }
+        if (undecodable.contains(path)) {
+            options.unreadablePaths << path;
+        } else {
+            options.paths << AbsolutePathAsOpened(path, current.path());
         }
     }
     if (parser.isSet(filesFrom)) {
@@ -172,17 +208,18 @@ std::variant<Options, int> ParseOptions(const QCoreApplication& app) {
                          listed.problem));
         }
         for (const QString& path : listed.paths) {
-            options.paths << QDir::cleanPath(current.absoluteFilePath(path));
+            options.paths << AbsolutePathAsOpened(path, current.path());
         }
+        options.unreadablePaths << listed.unreadable;
     }
     if (parser.isSet(base)) {
         const QString folder = parser.value(base);
         if (folder.isEmpty()) {
             return UsageError(QStringLiteral("--base needs a folder."));
         }
-        options.base = QDir::cleanPath(current.absoluteFilePath(folder));
+        options.base = AbsolutePathAsOpened(folder, current.path());
     }
-    if (options.paths.isEmpty()) {
+    if (options.paths.isEmpty() && options.unreadablePaths.isEmpty()) {
         return UsageError(QStringLiteral("no files or folders to convert were given."));
     }
     if (options.keepSubFolders && options.outputFolder.isEmpty()) {

@@ -13,12 +13,14 @@ namespace CommandLine {
 
 struct Options {
     QStringList paths;  // files and folders, made absolute; those of --files-from after those given
-    QString outputFolder;  // -o: empty for results beside each source
+    QStringList unreadablePaths;  // given or listed, but their bytes are no text (not valid UTF-8)
+    QString outputFolder;         // -o: empty for results beside each source
     bool keepSubFolders = false;
-    QString extension;           // -e: which files of a folder are taken ("*": every file)
-    int jobs = 0;                // -j: 0 for the stored "Parallel Conversions"
-    bool quiet = false;          // -q
-    bool nullSeparated = false;  // -0: the paths of --files-from end with NUL, not a line's end
+    QString extension;   // -e: which files of a folder are taken ("*": every file)
+    int jobs = 0;        // -j: 0 for the stored "Parallel Conversions"
+    bool quiet = false;  // -q
+    // -0: each path printed ends with a NUL, not a line feed; so does each path of --files-from
+    bool nullSeparated = false;
     ExistingResults existing = ExistingResults::Replace;  // --existing
     QString base;  // --base: the folder whose sub-folders files named or listed keep; or empty
 };
@@ -35,7 +37,8 @@ void PrintMessage(const QString& line);
 bool Requested(int argc, char* argv[]);
 
 // The options of the application's arguments; or, when the program is to end at once (help,
-// version, a usage error, with its one line printed), its exit status.
-std::variant<Options, int> ParseOptions(const QCoreApplication& app);
+// version, a usage error, with its one line printed), its exit status. argv gives the
+// arguments' bytes, which tell a name that is no text from one that holds U+FFFD.
+std::variant<Options, int> ParseOptions(const QCoreApplication& app, int argc, char* argv[]);
 
 }  // namespace CommandLine

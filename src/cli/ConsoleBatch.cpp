@@ -1,17 +1,25 @@
 #include "cli/ConsoleBatch.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "core/AppError.h"
 #include "intake/DropIntake.h"
 #include "intake/SkippedItems.h"
 #include "paths/PathHelpers.h"
+#include "shell/ConsoleStreams.h"
 
 using CommandLine::PrintMessage;
 
 namespace {
 
 // What the walk could not take, every entry on its own line: a terminal scrolls.
-void TellLeftOut(const QStringList& notAdded, const SkippedItems& skipped) {
+void TellLeftOut(const QStringList& unreadable, const QStringList& notAdded,
+                 const SkippedItems& skipped) {
+    for (const QString& path : unreadable) {
+        PrintMessage(
+            QStringLiteral("skipped %1: its name cannot be read as text").arg(ShownPath(path)));
+    }
     for (const QString& entry : notAdded) {
         PrintMessage(QStringLiteral("skipped %1").arg(ShownPath(entry)));
     }
@@ -42,7 +50,7 @@ QString ShownName(const FileRow& row) {
 ConsoleBatch::ConsoleBatch(CommandLine::Options options, QObject* parent)
     : QObject(parent),
       options_(std::move(options)),
-      progress_(options_.quiet),
+      progress_(options_.quiet, options_.nullSeparated),
       printer_(options_.quiet),
       run_(*this, progress_, printer_, [this] {
           OutputChoice choice;
@@ -54,15 +62,23 @@ ConsoleBatch::ConsoleBatch(CommandLine::Options options, QObject* parent)
           return choice;
       }) {
     run_.setParallelConversions(options_.jobs);
+    // Results made into a folder inside one given are not sources of the next batch.
+    queue_.setFolderLeftOut([this] { return options_.outputFolder; });
     connect(&run_, &ConversionRun::runEnded, this, [this] { converting_ = false; });
     connect(&run_, &ConversionRun::convertingChanged, this, [this](bool converting) {
         if (!converting) {
             runEnded();
         }
     });
+    // Told from within the write, which may be deep inside the run: acted on from the loop.
+    OnConsoleWriteFailure([this](std::FILE* stream, int error) {
+        QMetaObject::invokeMethod(
+            this, [this, stream, error] { outputFailed(stream, error); }, Qt::QueuedConnection);
+    });
 }
 
 ConsoleBatch::~ConsoleBatch() {
+    OnConsoleWriteFailure(nullptr);
     // A walk still under way ends without handing its rows on to a run.
     queue_.disconnect(this);
     queue_.end();
@@ -90,8 +106,9 @@ void ConsoleBatch::start() {
     QueueDroppedPaths(
         queue_, options_.paths,
         [this](const QStringList& notAdded, const SkippedItems& skipped) {
-            leftOut_ = leftOut_ || !notAdded.isEmpty() || !skipped.isEmpty();
-            TellLeftOut(notAdded, skipped);
+            leftOut_ = leftOut_ || !options_.unreadablePaths.isEmpty() || !notAdded.isEmpty() ||
+                       !skipped.isEmpty();
+            TellLeftOut(options_.unreadablePaths, notAdded, skipped);
         },
         QStringLiteral("*.") + options_.extension);
 }
@@ -104,6 +121,14 @@ void ConsoleBatch::interrupt() {
         interrupted_ = true;
         run_.stop();
     }
+}
+
+void ConsoleBatch::outputFailed(std::FILE* stream, int error) {
+    // Standard error may be the stream that failed: then nothing can be said.
+    PrintMessage(QStringLiteral("standard %1 could not be written (%2): the batch stops.")
+                     .arg(stream == stdout ? QStringLiteral("output") : QStringLiteral("error"),
+                          SystemMessage(error)));
+    interrupt();
 }
 
 void ConsoleBatch::walked() {
@@ -157,16 +182,21 @@ void ConsoleBatch::runEnded() {
                 .arg(converted)
                 .arg(total_) +
             (kept > 0 ? QStringLiteral(", %1 kept.\n").arg(kept) : QStringLiteral(".\n"));
-        std::fputs(qPrintable(interrupted_ ? QStringLiteral("Stopped: ") + totals : totals),
-                   stderr);
+        WriteToConsole(stderr, interrupted_ ? QStringLiteral("Stopped: ") + totals : totals);
     }
     // A path given, or a folder below one, that could not be taken is a file not converted.
     end(interrupted_ ? kInterrupted : allConverted && !leftOut_ ? 0 : kSomeNotConverted);
 }
 
 void ConsoleBatch::end(int exitStatus) {
-    if (!ended_) {
-        ended_ = true;
-        emit ended(exitStatus);
+    if (ended_) {
+        return;
     }
+    ended_ = true;
+    // A list of results or a report that did not reach its reader is no success, whatever the
+    // files did.
+    if (const int failure = ConsoleWriteFailure(); failure != 0) {
+        exitStatus = failure == EPIPE ? kOutputClosed : kOutputFailed;
+    }
+    emit ended(exitStatus);
 }

@@ -21,6 +21,10 @@ public:
     // Exit statuses besides 0 (all converted, nothing left out) and CommandLine::kUsageError.
     static constexpr int kSomeNotConverted = 1;
     static constexpr int kInterrupted = 130;  // as a shell reports a program ended by Ctrl+C
+    // Standard output or error could not be written: its reader went away (as a shell reports
+    // a program ended by SIGPIPE), or another failure (a full disk; EX_IOERR of sysexits.h).
+    static constexpr int kOutputClosed = 141;
+    static constexpr int kOutputFailed = 74;
 
     explicit ConsoleBatch(CommandLine::Options options, QObject* parent = nullptr);
     ~ConsoleBatch() override;
@@ -40,6 +44,8 @@ private:
 
     void walked();
     void runEnded();
+    // A write to standard output or error failed: the batch ends as Stop ends it.
+    void outputFailed(std::FILE* stream, int error);
     void end(int exitStatus);
 
     CommandLine::Options options_;

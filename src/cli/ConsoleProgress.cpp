@@ -3,17 +3,20 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "shell/ConsoleStreams.h"
+
 namespace {
 
 void Write(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    WriteToConsole(stream, text);
 }
 
 }  // namespace
 
-ConsoleProgress::ConsoleProgress(bool quiet, std::FILE* messages, std::FILE* results)
+ConsoleProgress::ConsoleProgress(bool quiet, bool nullSeparated, std::FILE* messages,
+                                 std::FILE* results)
     : quiet_(quiet),
+      resultEnd_(nullSeparated ? QChar(0) : QChar(u'\n')),
       terminal_(::isatty(::fileno(messages)) == 1),
       resultsOnTerminal_(::isatty(::fileno(results)) == 1),
       messages_(messages),
@@ -56,7 +59,7 @@ void ConsoleProgress::fileDone(int number, int total, const QString& source,
             Write(messages_, QStringLiteral("\r\x1b[K"));
         }
         // Written at once: a script reading them may act on each while the run goes on.
-        Write(results_, result + QLatin1Char('\n'));
+        Write(results_, result + resultEnd_);
         if (lift) {
             Write(messages_, lineShown_);
         }
@@ -72,6 +75,13 @@ void ConsoleProgress::fileKept(int number, int total, const QString& source,
     ++doneCount_;
     ++kept_;
     writeDoneLine(number, total, source, QStringLiteral("Kept (already there): "));
+}
+
+void ConsoleProgress::fileListedTwice(int number, int total, const QString& source) {
+    // Its file was converted for the earlier row: no result of its own to list.
+    ++doneCount_;
+    ++converted_;
+    writeDoneLine(number, total, source, QStringLiteral("Listed twice; converted once: "));
 }
 
 void ConsoleProgress::writeDoneLine(int number, int total, const QString& source,

@@ -9,10 +9,12 @@
 // A run's progress on a terminal. On a terminal standard error holds one line, rewritten as the
 // run goes ("[ 37/400] Processing: name.wav"); otherwise (a log, a pipe) one line is written
 // per finished file, naming it by its shown name. Standard output gets the path of each result
-// made, one per line, for a script to pipe on. Quiet, only the results are written.
+// made, one per line (or each ended by a NUL), for a script to pipe on. Quiet, only the results
+// are written.
 class ConsoleProgress final : public ProgressDisplay {
 public:
-    ConsoleProgress(bool quiet, std::FILE* messages = stderr, std::FILE* results = stdout);
+    ConsoleProgress(bool quiet, bool nullSeparated, std::FILE* messages = stderr,
+                    std::FILE* results = stdout);
     ~ConsoleProgress() override;
 
     void setProgressValue(int value) override;
@@ -20,6 +22,7 @@ public:
     void fileStarted(int number, int total) override;
     void fileDone(int number, int total, const QString& source, const QString& result) override;
     void fileKept(int number, int total, const QString& source, const QString& result) override;
+    void fileListedTwice(int number, int total, const QString& source) override;
 
     // What each row's line calls its file, in the run's order; without one, its whole path.
     void setShownNames(QStringList names) { shownNames_ = std::move(names); }
@@ -38,6 +41,7 @@ private:
     void endLine();
 
     bool quiet_;
+    QChar resultEnd_;
     bool terminal_;
     bool resultsOnTerminal_;
     std::FILE* messages_;

@@ -19,9 +19,11 @@ PathList ReadPathList(const QString& file, bool nullSeparated) {
         return list;
     }
     for (const QByteArray& entry : bytes.split(nullSeparated ? '\0' : '\n')) {
-        if (!entry.isEmpty()) {
-            list.paths << QFile::decodeName(entry);
+        if (entry.isEmpty()) {
+            continue;
         }
+        const QString path = QFile::decodeName(entry);
+        (QFile::encodeName(path) == entry ? list.paths : list.unreadable) << path;
     }
     return list;
 }

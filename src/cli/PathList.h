@@ -7,7 +7,8 @@
 // which lets a name hold a line's end. Empty entries are no paths.
 struct PathList {
     QStringList paths;
-    QString problem;  // why the list could not be read; empty when it was
+    QStringList unreadable;  // entries whose bytes are no text (not valid UTF-8)
+    QString problem;         // why the list could not be read; empty when it was
 };
 
 // Reads the list in file, or standard input for "-".

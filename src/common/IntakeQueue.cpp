@@ -27,8 +27,9 @@ bool wantsBusy(const IntakeJob& job) {
 // The sink of a walk under way: it gathers rows on the worker and posts them to the queue.
 class BatchingSink final : public RowSink {
 public:
-    BatchingSink(IntakeQueue* queue, quint64 job, const std::atomic<bool>& stop)
-        : queue_(queue), job_(job), stop_(stop) {
+    BatchingSink(IntakeQueue* queue, quint64 job, const std::atomic<bool>& stop,
+                 QString folderLeftOut)
+        : queue_(queue), job_(job), stop_(stop), folderLeftOut_(std::move(folderLeftOut)) {
         sinceBatch_.start();
     }
 
@@ -39,6 +40,7 @@ public:
         }
     }
     bool stopRequested() const override { return stop_.load(std::memory_order_relaxed); }
+    QString folderLeftOut() const override { return folderLeftOut_; }
     void trapFailed(const QString& description, const QString& identifier, int line) override {
         QMetaObject::invokeMethod(
             queue_,
@@ -63,6 +65,7 @@ private:
     IntakeQueue* queue_;
     quint64 job_;
     const std::atomic<bool>& stop_;
+    const QString folderLeftOut_;
     QList<FileRow> batch_;
     QElapsedTimer sinceBatch_;
 };
@@ -134,8 +137,9 @@ void IntakeQueue::startNext() {
         running.id = ++lastJob_;
         running.job = std::move(job);
         const quint64 id = running.id;
-        running.thread.reset(QThread::create([this, &running, id] {
-            BatchingSink sink(this, id, running.stop);
+        const QString folderLeftOut = folderLeftOut_ ? folderLeftOut_() : QString();
+        running.thread.reset(QThread::create([this, &running, id, folderLeftOut] {
+            BatchingSink sink(this, id, running.stop, folderLeftOut);
             // Nothing may leave the worker's thread as an exception: it is told on the window's.
             try {
                 running.job.work(sink);

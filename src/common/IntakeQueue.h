@@ -35,6 +35,9 @@ public:
     ~IntakeQueue() override;
 
     void enqueue(IntakeJob job);
+    // Where the walks' sinks find the folder they leave out (RowSink::folderLeftOut); read on
+    // the window's thread as each walk starts.
+    void setFolderLeftOut(std::function<QString()> folder) { folderLeftOut_ = std::move(folder); }
     // Rows known already (the file dialog's): added now, or at their turn behind the walks.
     void addRows(const QStringList& paths);
     // True when every addition asked for has landed and its message has been told.
@@ -63,6 +66,7 @@ private:
 
     FileList& list_;
     BusyState& busy_;
+    std::function<QString()> folderLeftOut_;
     std::deque<IntakeJob> waiting_;
     std::unique_ptr<Running> running_;
     quint64 lastJob_ = 0;

@@ -14,6 +14,9 @@ public:
     virtual void addRow(const QString& path, const QString& root) = 0;
     // True once the work is to end (the window closed): it returns at its next step.
     virtual bool stopRequested() const { return false; }
+    // A folder the work's walks do not enter: the one the results go into, so that walking the
+    // folder that holds it does not take earlier results in as sources. Empty for none.
+    virtual QString folderLeftOut() const { return {}; }
     // A step of a standard error trap failed: shown with the standard box on the window's
     // thread.
     virtual void trapFailed(const QString& description, const QString& identifier, int line) = 0;

@@ -90,6 +90,8 @@ void ConversionRun::start(const QList<FileRow>& rows) {
     nextRow_ = 0;
     convertedCount_ = 0;
     keptCount_ = 0;
+    fates_.assign(static_cast<size_t>(rows_.size()), Fate::Pending);
+    laterListings_.clear();
     busy_.beginBusy();
     emit convertingChanged(true);
     longWaitPoll_.start();
@@ -124,6 +126,11 @@ void ConversionRun::startMore() {
 }
 
 void ConversionRun::startFile(int row) {
+    // Converting a file twice at once would have two converters race for one result.
+    if (const int first = resultClaims_->earlierListing(row); first >= 0) {
+        followEarlierListing(row, first);
+        return;
+    }
     const QString& source = rows_[row].path;
     progress_.fileStarted(row + 1, static_cast<int>(rows_.size()));
     RunTrap()(120, [&] {
@@ -168,8 +175,7 @@ QString ConversionRun::launch(int row) {
             return existing.failure;
         }
         if (existing.kept) {
-            ++keptCount_;
-            progress_.fileKept(row + 1, static_cast<int>(rows_.size()), source, result);
+            keep(row, result);
             return {};
         }
     }
@@ -289,8 +295,57 @@ void ConversionRun::failed(int row, const QString& source, const QString& reason
     showFileDone(row, QString());
 }
 
+void ConversionRun::keep(int row, const QString& result) {
+    ++keptCount_;
+    progress_.fileKept(row + 1, static_cast<int>(rows_.size()), rows_[row].path, result);
+    settle(row, Fate::Kept);
+}
+
 void ConversionRun::showFileDone(int row, const QString& result) {
     progress_.fileDone(row + 1, static_cast<int>(rows_.size()), rows_[row].path, result);
+    settle(row, result.isEmpty() ? Fate::Failed : Fate::Converted);
+}
+
+void ConversionRun::settle(int row, Fate fate) {
+    fates_[static_cast<size_t>(row)] = fate;
+    const auto [from, to] = laterListings_.equal_range(row);
+    std::vector<int> waiting;
+    for (auto entry = from; entry != to; ++entry) {
+        waiting.push_back(entry->second);
+    }
+    laterListings_.erase(from, to);
+    for (const int later : waiting) {
+        settleLaterListing(later, row);
+    }
+}
+
+void ConversionRun::followEarlierListing(int row, int first) {
+    if (fates_[static_cast<size_t>(first)] == Fate::Pending) {
+        laterListings_.emplace(first, row);
+    } else {
+        settleLaterListing(row, first);
+    }
+}
+
+void ConversionRun::settleLaterListing(int row, int first) {
+    const QString& source = rows_[row].path;
+    if (fates_[static_cast<size_t>(first)] == Fate::Failed) {
+        failed(row, source,
+               QStringLiteral("listed twice; not converted, as its first listing was not: ") +
+                   rows_[first].path);
+        return;
+    }
+    // The file's result was there already and stays: so it does for this row too.
+    if (fates_[static_cast<size_t>(first)] == Fate::Kept) {
+        ++keptCount_;
+        fates_[static_cast<size_t>(row)] = Fate::Kept;
+        progress_.fileKept(row + 1, static_cast<int>(rows_.size()), source, QString());
+        return;
+    }
+    ++convertedCount_;
+    fates_[static_cast<size_t>(row)] = Fate::Converted;
+    report_.addListedTwice(row, source, rows_[first].path);
+    progress_.fileListedTwice(row + 1, static_cast<int>(rows_.size()), source);
 }
 
 std::vector<ChildProcess*> ConversionRun::runningConverters() const {
@@ -337,7 +392,9 @@ void ConversionRun::endRun() {
     const int total = static_cast<int>(rows_.size());
     const RunCounts counts{convertedCount_, keptCount_, total};
     const RunOutcome outcome{report_.boxText(counts, stopped), report_.details(),
-                             report_.isEmpty() ? MsgIcon::None : MsgIcon::Warning};
+                             report_.warns()     ? MsgIcon::Warning
+                             : report_.isEmpty() ? MsgIcon::None
+                                                 : MsgIcon::Information};
     emit runEnded(report_.summary(counts, stopped));
     reporter_.ended(outcome, [this, alive = QPointer<ConversionRun>(this)] {
         if (!alive) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -94,11 +95,19 @@ private:
     // Its result checked, tagged and in its place (ResultCommit), away from the window.
     void commitOnWorker(std::unique_ptr<RunningFile> file, const QStringList& converterWarnings);
     void onCommitted(CommittingFile* file, const CommitOutcome& outcome);
+    enum class Fate { Pending, Converted, Kept, Failed };
     // The file at row does not count as converted, for the reason given.
     void failed(int row, const QString& source, const QString& reason);
     // Tells the progress display that the file at row is done with: result is the AIFF made,
-    // empty when it was not converted.
+    // empty when it was not converted. Rows listing the same file later follow its fate.
     void showFileDone(int row, const QString& result);
+    // The result at row was there already and stays (as "If a result exists:" says).
+    void keep(int row, const QString& result);
+    // Row is done with as fate says; rows listing its file later follow.
+    void settle(int row, Fate fate);
+    // A row whose file the earlier row `first` converts: done with once that row is.
+    void followEarlierListing(int row, int first);
+    void settleLaterListing(int row, int first);
     void endRun();
     // Ends every converter and commit by one deadline, for abandon() and the destructor.
     void abandonFiles();
@@ -117,8 +126,10 @@ private:
     int parallelWanted_ = 0;
     int nextRow_ = 0;  // the row whose file starts next
     int convertedCount_ = 0;
-    int keptCount_ = 0;        // rows whose existing result stayed
-    bool moreQueued_ = false;  // startMore() waits in the event loop
+    int keptCount_ = 0;                      // rows whose existing result stayed
+    bool moreQueued_ = false;                // startMore() waits in the event loop
+    std::vector<Fate> fates_;                // each row's, as it is done with
+    std::multimap<int, int> laterListings_;  // a first row, and a later row waiting on it
     std::unique_ptr<ResultClaims> resultClaims_;
     RunReport report_;
     std::list<std::unique_ptr<RunningFile>> running_;        // in the order they started

@@ -20,6 +20,9 @@ public:
     // A file whose result was already there and stays: done with, neither converted nor failed.
     virtual void fileKept(int /*number*/, int /*total*/, const QString& /*source*/,
                           const QString& /*result*/) {}
+    // A row whose file an earlier row of the run names too, done with once that row's file was
+    // converted: it counts as converted, with no result of its own.
+    virtual void fileListedTwice(int /*number*/, int /*total*/, const QString& /*source*/) {}
 };
 
 // What the display shows while no run is under way.

@@ -25,13 +25,22 @@ QString ResultClaims::Owners::find(const QString& path,
 }
 
 ResultClaims::ResultClaims(const QStringList& sources) {
-    for (const QString& source : sources) {
+    QHash<QString, int> firstByText;
+    std::map<FileIdentity, int> firstByFile;
+    for (int index = 0; index < sources.size(); ++index) {
+        const QString& source = sources[index];
         const std::optional<FolderIdentity> folder = folderOf(source);
         sources_.add(source, folder, source);
         sourcesFolded_.add(source.toCaseFolded(), folder, source);
+        int earlier = firstByText.value(source, -1);
+        firstByText.insert(source, earlier < 0 ? index : earlier);
         if (const std::optional<FileIdentity> identity = GetFileIdentity(source)) {
             sourceFiles_.emplace(*identity, source);
+            if (earlier < 0) {
+                earlier = firstByFile.emplace(*identity, index).first->second;
+            }
         }
+        earlierListing_.push_back(earlier == index ? -1 : earlier);
     }
 }
 

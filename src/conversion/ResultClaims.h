@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "paths/FileAttributes.h"
 
@@ -26,6 +27,11 @@ public:
     // that row's, not one that was there before the run.
     bool claimed(const QString& result) const { return !results_.find(result, {}).isEmpty(); }
 
+    // The first source in the list that names the same file as the source at index (by the
+    // same text, or as the same file on disk: a link, a file and its folder both given), when
+    // that is an earlier one; otherwise -1. Such a file is converted once, for its first row.
+    int earlierListing(int index) const { return earlierListing_[static_cast<size_t>(index)]; }
+
 private:
     // Whose each place is, by its path text and by its folder on disk and its name.
     class Owners {
@@ -44,6 +50,7 @@ private:
 
     QHash<QString, std::optional<FolderIdentity>> folders_;  // looked up once per folder text
     std::map<FileIdentity, QString> sourceFiles_;
+    std::vector<int> earlierListing_;
     // Each as it is written, and folded to one case.
     Owners sources_, sourcesFolded_, results_, resultsFolded_;
 };

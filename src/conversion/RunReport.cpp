@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "paths/PathHelpers.h"
+
 namespace {
 
 const QString kBreak = QStringLiteral("\r\n");
@@ -16,20 +18,31 @@ QString warningsHeading(qsizetype count) {
                       : QStringLiteral("%1 files were converted with a warning:").arg(count);
 }
 
+QString listedTwiceHeading(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 file was listed twice:")
+                      : QStringLiteral("%1 files were listed twice:").arg(count);
+}
+
 const QChar kEllipsis(0x2026);
 
-// An entry as the box shows it: a long path loses the middle of its folders (its start and its
-// file name stay), and reasons that are still too long lose their end.
+// An entry as the box shows it: a long path loses the middle of its folders, never any of its
+// file name, which is what tells five failures in one deep folder apart; reasons that are still
+// too long lose their end.
 QString shortened(const QString& source, const QString& reasons) {
     constexpr qsizetype kLongestPath = 60;
-    QString path = source;
-    if (path.size() > kLongestPath) {
-        path = path.left(kLongestPath / 3) + kEllipsis + path.right(kLongestPath * 2 / 3 - 1);
+    constexpr qsizetype kFewestFolderCharacters = 20;  // enough to show where it starts
+    constexpr qsizetype kFewestReasonCharacters = 40;  // beside a name as long as a name can be
+    const QString name = FileNameOfPath(source);
+    QString folder = source.chopped(name.size());
+    const qsizetype room = std::max(kLongestPath - name.size(), kFewestFolderCharacters);
+    if (folder.size() > room) {
+        folder = folder.left(room / 3) + kEllipsis + folder.right(room - room / 3 - 1);
     }
+    const QString path = folder + name;
     const QString line = path + QStringLiteral(": ") + reasons;
-    return line.size() <= RunReport::kLongestShown
-               ? line
-               : line.left(RunReport::kLongestShown - 1) + kEllipsis;
+    const qsizetype longest =
+        std::max<qsizetype>(RunReport::kLongestShown, path.size() + kFewestReasonCharacters);
+    return line.size() <= longest ? line : line.left(longest - 1) + kEllipsis;
 }
 
 // A heading and its entries in row order, all of them or the first few, shortened.
@@ -65,6 +78,13 @@ void RunReport::addWarnings(int row, const QString& source, const QStringList& w
     }
 }
 
+void RunReport::addListedTwice(int row, const QString& source, const QString& first) {
+    listedTwice_.append({row, source,
+                         first == source
+                             ? QStringLiteral("listed twice; converted once")
+                             : QStringLiteral("listed twice (as %1); converted once").arg(first)});
+}
+
 QString RunReport::summary(const RunCounts& counts, bool stopped) const {
     const QString kept =
         counts.kept > 0 ? QStringLiteral(", %1 kept (already there)").arg(counts.kept) : QString();
@@ -89,6 +109,9 @@ QString RunReport::summary(const RunCounts& counts, bool stopped) const {
     if (!warnings_.isEmpty()) {
         line += QStringLiteral(", %1 with warnings").arg(warnings_.size());
     }
+    if (!listedTwice_.isEmpty()) {
+        line += QStringLiteral(", %1 listed twice").arg(listedTwice_.size());
+    }
     return line;
 }
 
@@ -100,6 +123,9 @@ QString RunReport::boxText(const RunCounts& counts, bool stopped) const {
     if (!warnings_.isEmpty()) {
         text += section(warningsHeading(warnings_.size()), warnings_, true);
     }
+    if (!listedTwice_.isEmpty()) {
+        text += section(listedTwiceHeading(listedTwice_.size()), listedTwice_, true);
+    }
     return text;
 }
 
@@ -110,6 +136,9 @@ QString RunReport::details() const {
     }
     if (!warnings_.isEmpty()) {
         text += section(warningsHeading(warnings_.size()), warnings_, false);
+    }
+    if (!listedTwice_.isEmpty()) {
+        text += section(listedTwiceHeading(listedTwice_.size()), listedTwice_, false);
     }
     return text.mid(2 * kBreak.size());
 }

@@ -19,16 +19,23 @@ class RunReport {
 public:
     // Entries shown in the box itself, per list; the details have every one.
     static constexpr int kShownInBox = 5;
-    // Longer entries are shortened in the box: the middle of a long path first.
+    // Longer entries are shortened in the box: the middle of a long path's folders first (its
+    // file name stays whole), then the end of the reasons.
     static constexpr int kLongestShown = 200;
 
     void addFailure(int row, const QString& source, const QString& reason);
     void addWarnings(int row, const QString& source, const QStringList& warnings);
-    bool isEmpty() const { return failures_.isEmpty() && warnings_.isEmpty(); }
+    // A row whose file an earlier row (first) names too: converted once, for that row.
+    void addListedTwice(int row, const QString& source, const QString& first);
+    bool isEmpty() const {
+        return failures_.isEmpty() && warnings_.isEmpty() && listedTwice_.isEmpty();
+    }
+    // Whether anything went wrong: a failure or a warning.
+    bool warns() const { return !failures_.isEmpty() || !warnings_.isEmpty(); }
 
     // Its first line: "Done." for a run without anything to say; otherwise the counts, as in
-    // "Done. 398 of 400 files converted, 2 failed", "Done. 3 of 19 files converted, 16 kept
-    // (already there)." or "Done. Stopped: 2 of 5 files converted.".
+    // "Done. 398 of 400 files converted, 2 failed, 1 listed twice", "Done. 3 of 19 files
+    // converted, 16 kept (already there)." or "Done. Stopped: 2 of 5 files converted.".
     QString summary(const RunCounts& counts, bool stopped) const;
     // The box's text: the summary, then the first entries of each list.
     QString boxText(const RunCounts& counts, bool stopped) const;
@@ -43,4 +50,5 @@ private:
     };
     QList<Entry> failures_;
     QList<Entry> warnings_;
+    QList<Entry> listedTwice_;
 };

@@ -1,6 +1,9 @@
 #include "intake/AddFilesDialog.h"
 
+#include <algorithm>
+
 #include "common/IntakeQueue.h"
+#include "intake/SkippedItems.h"
 #include "paths/PathHelpers.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorTrap.h"
@@ -12,6 +15,19 @@ void AddFilesByDialog(IntakeQueue& queue, QWidget* owner) {
         picked = dialogs().openFiles(
             owner, QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"),
             QStringLiteral("WAV File (*.wav)"));
+    });
+    // A control character in a name would break every line that shows it: left out, and told.
+    SkippedItems skipped;
+    trap(106, [&] {
+        for (const QString& path : std::as_const(picked)) {
+            if (std::any_of(path.cbegin(), path.cend(), IsControlCharacter)) {
+                skipped.unusablePaths.append(path);
+            }
+        }
+        for (const QString& path : std::as_const(skipped.unusablePaths)) {
+            picked.removeOne(path);
+        }
+        TellSkippedItems(skipped);
     });
     if (picked.isEmpty()) {
         return;

@@ -30,6 +30,7 @@ struct Walk {
     SkippedItems& skipped;       // where left-out folders and names are noted
     FolderIdentities visited;    // folders already taken into the walk
     FolderIdentities enclosing;  // the starting folders and every folder that holds them
+    std::optional<FolderIdentity> resultsFolder;  // never entered
     // No box can open on the walk's thread: a failed step goes to the sink, which shows it on
     // the window's.
     ErrorTrap trap;
@@ -86,7 +87,7 @@ bool TakeSubFolder(const QString& entry, const SubFolder& sub, Walk& walk) {
         walk.skipped.unusablePaths.append(entry + ShownPath(sub.name));
         return false;
     }
-    if (walk.enclosing.count(sub.identity) != 0) {
+    if (walk.enclosing.count(sub.identity) != 0 || sub.identity == walk.resultsFolder) {
         return false;
     }
     return walk.visited.insert(sub.identity).second;
@@ -145,7 +146,7 @@ void WalkLevel(QStringList& folderList, bool recurse, Walk& walk) {
 // Notes what one folder's file listing left out: the names that cannot be used, and the folder
 // itself when it could not be read to its end (once, however many listings of it failed).
 void NoteLeftOut(const QString& folderPath, const FileListing& listing, SkippedItems& skipped) {
-    for (const QByteArray& name : listing.undecodable) {
+    for (const QByteArray& name : listing.unusable) {
         skipped.unusablePaths.append(folderPath + kSep + ShownPath(name));
     }
     if (listing.error != 0 && !skipped.unreadableFolders.contains(folderPath)) {
@@ -158,6 +159,9 @@ void NoteLeftOut(const QString& folderPath, const FileListing& listing, SkippedI
 void GetSubDirectories2016(QStringList& folderList, bool recurse, RowSink& sink,
                            SkippedItems& skipped) {
     Walk walk(sink, skipped);
+    if (const QString leftOut = sink.folderLeftOut(); !leftOut.isEmpty()) {
+        walk.resultsFolder = GetFolderIdentity(leftOut);
+    }
     for (const QString& start : folderList) {
         for (const FolderIdentity& holder : FolderAndItsParents(start)) {
             walk.enclosing.insert(holder);
@@ -168,6 +172,11 @@ void GetSubDirectories2016(QStringList& folderList, bool recurse, RowSink& sink,
 
 void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& folder,
                         const QString& pattern) {
+    // Every row would hold the name: one with a control character is left out whole.
+    if (std::any_of(folder.cbegin(), folder.cend(), IsControlCharacter)) {
+        skipped.unusablePaths.append(folder);
+        return;
+    }
     QStringList folderList{folder + kSep};
     // Every row of the walk remembers the folder it was found under, as one shared text.
     const QString root = WithoutTrailingSeparators(CollapseDoubleSeparators(folder));

@@ -19,9 +19,10 @@ void AddFolderTreeFiles(RowSink& sink, SkippedItems& skipped, const QString& fol
                         const QString& pattern);
 
 // Extends a list of folders (each ending in "/") with all folders below them, level by level,
-// each folder once however links lead back into the tree, and never through a link to a
-// folder that holds one of the starting folders. Folders whose sub-folders cannot be read for
-// lack of rights or because they vanished are taken out, with their files. Its error trap
+// each folder once however links lead back into the tree, never through a link to a folder
+// that holds one of the starting folders, and never into the sink's folderLeftOut (the results'
+// folder). Folders whose sub-folders cannot be read for lack of rights or because they vanished
+// are taken out, with their files. Its error trap
 // reports a failed step through the sink.
 void GetSubDirectories2016(QStringList& folderList, bool recurse, RowSink& sink,
                            SkippedItems& skipped);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -15,12 +16,16 @@
 
 namespace {
 
-enum class DroppedKind { File, Folder, NotRegular, Missing };
+enum class DroppedKind { File, Folder, NotRegular, Missing, Unusable };
 
 DroppedKind KindOfDroppedPath(const QString& path) {
     const QByteArray native = nativePath(path);
     if (native.isEmpty() || QFile::decodeName(native) != path) {
         return DroppedKind::Missing;
+    }
+    // A control character in a file's or a folder's name would break every line that shows it.
+    if (std::any_of(path.cbegin(), path.cend(), IsControlCharacter)) {
+        return DroppedKind::Unusable;
     }
     const std::optional<bool> folder = IsFolder(path);
     if (!folder) {
@@ -80,6 +85,9 @@ QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItem
                     break;
                 case DroppedKind::NotRegular:
                     notAdded.append(path + QStringLiteral(": not a regular file"));
+                    break;
+                case DroppedKind::Unusable:
+                    skipped.unusablePaths.append(path);
                     break;
                 case DroppedKind::Missing:
                     notAdded.append(path +

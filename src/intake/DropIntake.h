@@ -23,9 +23,9 @@ QStringList DroppedLocalPaths(const QMimeData* data, QStringList* leftOut = null
 // with the path unchanged, a folder contributes every file of its tree that matches the
 // pattern (each folder walked on its own; a drop takes every file). Returns the paths skipped, each
 // with why: "no file or folder of that name was found" (missing, vanished, undecodable) or "not a
-// regular file" (a device, FIFO or socket); what the walks of the folders left out, and paths whose
-// examination failed, are noted in skipped. Reads the file system only (it runs on the worker);
-// never throws.
+// regular file" (a device, FIFO or socket); what the walks of the folders left out, paths holding
+// a control character, and paths whose examination failed, are noted in skipped. Reads the file
+// system only (it runs on the worker); never throws.
 QStringList AddDroppedPaths(RowSink& rows, const QStringList& paths, SkippedItems& skipped,
                             const QString& folderPattern = kEveryFile);
 

@@ -133,10 +133,11 @@ FileListing ReadFileListing(const QString& folder, const QString& pattern) {
                 return;
             }
         }
-        if (std::optional<QString> decoded = DecodeExactly(name)) {
+        std::optional<QString> decoded = DecodeExactly(name);
+        if (decoded && std::none_of(decoded->cbegin(), decoded->cend(), IsControlCharacter)) {
             listing.names.append(std::move(*decoded));
         } else {
-            listing.undecodable.append(QByteArray(name));
+            listing.unusable.append(QByteArray(name));
         }
     });
     SortAsShown(listing.names);

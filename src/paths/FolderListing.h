@@ -21,9 +21,10 @@ void SortAsShown(QStringList& names);
 // hidden files included, in the order SortAsShown gives. "*.*" matches every name.
 struct FileListing {
     QStringList names;
-    // Matching files whose names no text can name again (not valid UTF-8): they are left out
-    // of names, as a path made of them would not exist.
-    QList<QByteArray> undecodable;
+    // Matching files whose names cannot be used: no text names them again (not valid UTF-8),
+    // or they hold a control character, which would break a line that shows them. They are
+    // left out of names.
+    QList<QByteArray> unusable;
     // errno when the folder could not be opened or read to its end (the names found before
     // stay): an unreadable folder is told from an empty one.
     int error = 0;

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QStringList>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "paths/FileStatus.h"
 
@@ -90,6 +93,33 @@ QString CollapseDoubleSeparators(const QString& path, QChar sep) {
     }
     const QString lead = sep == QLatin1Char('\\') ? QString(2, sep) : QString(1, sep);
     return lead + collapsePairs(QStringView(path).mid(start));
+}
+
+QString AbsolutePathAsOpened(const QString& path, const QString& currentFolder) {
+    const QString absolute =
+        path.startsWith(kSep) ? path : WithTrailingSeparator(currentFolder) + path;
+    QStringList parts;
+    for (const QString& part : absolute.split(kSep, Qt::SkipEmptyParts)) {
+        if (part != QLatin1String(".")) {
+            parts.append(part);
+        }
+    }
+    const qsizetype lastUp = parts.lastIndexOf(QStringLiteral(".."));
+    QString head = kSep + parts.mid(0, lastUp + 1).join(kSep);
+    if (lastUp >= 0) {
+        const QByteArray native = nativePath(head);
+        char resolved[PATH_MAX];
+        if (!native.isEmpty() && ::realpath(native.constData(), resolved) != nullptr) {
+            if (const std::optional<QString> text = DecodeExactly(resolved)) {
+                head = *text;
+            }
+        }
+    }
+    const QString tail = parts.mid(lastUp + 1).join(kSep);
+    if (tail.isEmpty()) {
+        return head;
+    }
+    return WithTrailingSeparator(head) + tail;
 }
 
 int CreateNewFile(const QString& path) {

@@ -28,6 +28,11 @@ QString WithTrailingSeparator(const QString& folder);
 // Makes every doubled separator single. A leading run of separators becomes one "/" (POSIX has
 // no network prefix), or two "\" for Windows-style network paths.
 QString CollapseDoubleSeparators(const QString& path, QChar sep = kSep);
+// The absolute form of a path given relative to a folder, naming what the system would open.
+// A ".." is never removed by its text, as after a link it leads out of the link's target: the
+// part up to the last ".." is resolved on disk, and kept as given when it cannot be. Only "."
+// parts, doubled separators and separators at the end go.
+QString AbsolutePathAsOpened(const QString& path, const QString& currentFolder);
 
 // The bytes the file system gets for a path; empty (naming nothing) for a path with a NUL.
 QByteArray nativePath(const QString& path);

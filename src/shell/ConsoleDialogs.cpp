@@ -1,5 +1,7 @@
 #include "shell/ConsoleDialogs.h"
 
+#include "shell/ConsoleStreams.h"
+
 namespace {
 
 QString PlainLines(QString text) {
@@ -29,8 +31,7 @@ QString ConsoleDialogs::printed(const QString& text, const QString& details) {
 void ConsoleDialogs::print(std::FILE* out, bool quiet, const QString& text, const QString& details,
                            MsgIcon icon) {
     if (!quiet || icon == MsgIcon::Warning) {
-        std::fputs(printed(text, details).toLocal8Bit().constData(), out);
-        std::fflush(out);
+        WriteToConsole(out, printed(text, details));
     }
 }
 
