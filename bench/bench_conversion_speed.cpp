@@ -11,6 +11,7 @@
 //   bench_conversion_speed --one-batch --files N --seconds S
 //       converts one batch through the window and prints "seconds <t> accessibility <0|1>",
 //       for bench/accessibility_cost.sh.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,12 @@ double plainLoop(const QString& sox, const QStringList& sources, const QString& 
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
+        // Flushed to the disk, as the program flushes each result.
+        const int written = ::open(output.constData(), O_RDONLY | O_CLOEXEC);
+        if (written >= 0) {
+            ::fsync(written);
+            ::close(written);
+        }
     }
     return secondsSince(clock);
 }
@@ -112,7 +119,8 @@ QStringList spreadOverFolders(const QStringList& sources, const QString& root, i
     return moved;
 }
 
-// xargs -P parallel runs sox on (source, result) pairs read from a list made beforehand. With
+// xargs -P parallel runs sox on (source, result) pairs read from a list made beforehand, each
+// result then flushed with `sync FILE` (the program flushes each of its own). With
 // a root, results keep the sources' folders below it, made first with `mkdir -p`.
 double xargsParallel(const QString& sox, const QStringList& sources, const QString& outFolder,
                      int parallel, const QString& root) {
@@ -141,7 +149,8 @@ double xargsParallel(const QString& sox, const QStringList& sources, const QStri
     const int code = QProcess::execute(
         QStringLiteral("xargs"),
         {QStringLiteral("-0"), QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-P"),
-         QString::number(parallel), QStringLiteral("-a"), list.fileName(), sox});
+         QString::number(parallel), QStringLiteral("-a"), list.fileName(), QStringLiteral("sh"),
+         QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" \"$2\" && sync \"$2\""), sox});
     return code == 0 ? secondsSince(clock) : -1;
 }
 

@@ -26,11 +26,12 @@ now() { date +%s%N; }
 run_ours() {
     "$program" --convert -q -j "$jobs" -o "$work/ours$1" "$work/sources" >/dev/null
 }
+# Each result flushed to the disk, as the program flushes each of its own.
 run_theirs() {
     for source in "$work/sources"/*.wav; do
         name=${source##*/}
         printf '%s\0%s\0' "$source" "$work/theirs$1/${name%.wav}.aif"
-    done | xargs -0 -n 2 -P "$jobs" sox
+    done | xargs -0 -n 2 -P "$jobs" sh -c 'sox "$1" "$2" && sync "$2"' sh
 }
 timed() {
     local start end

@@ -141,9 +141,9 @@ void CommandLineTest::exitStatus_data() {
         << QStringList{"music/notes.aif"}
         << QStringList{"[1/1] Converted: %1/music/notes.txt", "1 of 1 file converted."};
     QTest::newRow("one failing file")
-        << QStringList{"--convert", "-j", "1", "-o", "out", "music", "broken.wav"} << false << 1
+        << QStringList{"--convert", "-j", "1", "-o", "out", "broken.wav", "music"} << false << 1
         << QStringList{"out/a.aif", "out/b.aif"}
-        << QStringList{"[3/3] Not converted: %1/broken.wav",
+        << QStringList{"[1/3] Not converted: %1/broken.wav",
                        "1 file was not converted:", "2 of 3 files converted."};
     QTest::newRow("a refused collision")
         << QStringList{"--convert", "-j", "1", "-o", "out", "music/a.wav", "other/a.wav"} << false
@@ -566,8 +566,10 @@ void CommandLineTest::aResultIsFlushedBeforeItReplacesAFile() {
 
     const auto [madeAt, freshHidden] = renameOnto(aifOf(fresh));
     QVERIFY2(madeAt >= 0, qPrintable(calls.join(QLatin1Char('\n'))));
-    QVERIFY(!flushes(freshHidden, 0, calls.size()));
-    QVERIFY(!flushes(work.filePath(QStringLiteral("new")), 0, calls.size()));
+    // One that replaces nothing is flushed all the same: it counts as converted.
+    QVERIFY2(flushes(freshHidden, 0, madeAt), qPrintable(calls.join(QLatin1Char('\n'))));
+    QVERIFY2(flushes(work.filePath(QStringLiteral("new")), madeAt, calls.size()),
+             qPrintable(calls.join(QLatin1Char('\n'))));
 }
 
 void CommandLineTest::filesFrom_data() {

@@ -28,7 +28,6 @@
 #include "app/QtDialogs.h"
 #include "common/FileList.h"
 #include "conversion/ConversionRun.h"
-#include "conversion/ResultJournal.h"
 #include "conversion/RunReport.h"
 #include "paths/PathHelpers.h"
 #include "support/ConversionSupport.h"
@@ -186,7 +185,6 @@ private slots:
     void aConverterEndedFromOutsideCostsNothing();
     void theDoneBoxFitsTheScreen();
     void theDoneBoxKeepsFileNamesWhole();
-    void journalsOfEndedProgramsAreCleared();
 };
 
 void ConversionFidelityTest::tagsAreCarriedOver_data() {
@@ -367,7 +365,8 @@ void ConversionFidelityTest::theDoneBoxKeepsFileNamesWhole() {
         report.addFailure(row, folder + QLatin1Char('/') + names.last(),
                           QStringLiteral("FAIL formats: can't open input file: no handler"));
     }
-    const QStringList lines = report.boxText({0, 0, 5}, false).split(QStringLiteral("\r\n")).mid(3, 5);
+    const QStringList lines =
+        report.boxText({0, 0, 5}, false).split(QStringLiteral("\r\n")).mid(3, 5);
     QCOMPARE(lines.size(), 5);
     for (int row = 0; row < 5; ++row) {
         QVERIFY2(lines[row].contains(QLatin1Char('/') + names[row] + QStringLiteral(": FAIL")),
@@ -375,36 +374,6 @@ void ConversionFidelityTest::theDoneBoxKeepsFileNamesWhole() {
         QVERIFY2(lines[row].startsWith(QStringLiteral("/home/")), qPrintable(lines[row]));
         QVERIFY2(lines[row].size() <= RunReport::kLongestShown, qPrintable(lines[row]));
     }
-}
-
-// The next start removes the hidden results that the journal of an ended program lists, and
-// nothing else: not what a running program lists, not a file of another kind that a journal
-// names.
-void ConversionFidelityTest::journalsOfEndedProgramsAreCleared() {
-    QTemporaryDir dir;
-    QTemporaryDir state;
-    const QByteArray previousState = qgetenv("XDG_STATE_HOME");
-    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
-    QVERIFY(QDir().mkpath(ResultJournal::folder()));
-    const auto hidden = [&](const char* name) {
-        return QFile::encodeName(writeFile(dir.filePath(QLatin1String(name)), "unfinished"));
-    };
-    const QByteArray started = ReadProcessStat(QStringLiteral("self")).startTime();
-    // A program that has ended: no process has its id with that start.
-    QVERIFY(!writeFile(ResultJournal::folder() + QStringLiteral("/999999999-12345.journal"),
-                       hidden(".gone.part-aaaaaa.aif") + '\0' + hidden("notes.txt") + '\0')
-                 .isEmpty());
-    QVERIFY(
-        !writeFile(
-             ResultJournal::folder() +
-                 QStringLiteral("/%1-%2.journal").arg(::getpid()).arg(QString::fromLatin1(started)),
-             hidden(".running.part-bbbbbb.aif") + '\0')
-             .isEmpty());
-    QCOMPARE(ResultJournal::clearAbandoned(), 1);
-    qputenv("XDG_STATE_HOME", previousState);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{".running.part-bbbbbb.aif", "notes.txt"}));
-    QCOMPARE(QDir(state.filePath(QStringLiteral("tonvale"))).entryList(QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(ConversionFidelityTest)

@@ -24,6 +24,14 @@
 #include "paths/PathHelpers.h"
 #include "shell/ChildProcess.h"
 
+namespace {
+
+const QString kNoJournalNote = QStringLiteral(
+    "Partial results cannot be cleaned up after a crash: no folder for the run's journal could "
+    "be made ($XDG_STATE_HOME, ~/.local/state or $XDG_RUNTIME_DIR).");
+
+}  // namespace
+
 struct ConversionRun::RunningFile {
     int row = 0;  // its row at the start
     QString source;
@@ -201,6 +209,7 @@ QString ConversionRun::launch(int row) {
             return problem;
         }
     }
+    file->result.setMadeFolders(resultFolders_.madeAbove(FolderOfPath(result)));
     // The new hidden file shows whether the folder tells "Song.aif" from "song.aif".
     if (QString refusal =
             resultClaims_->claim(source, result, FolderIgnoresCase(file->result.path()));
@@ -388,7 +397,13 @@ void ConversionRun::endRun() {
     trap(136, [&] { progress_.setProgressValue(0); });
     trap(138, [&] { progress_.setProgressText(kIdleProgressText); });
     resultFolders_.removeEmpty();
-    ResultJournal::close();
+    const ResultJournal::Closing closing = ResultJournal::close();
+    for (const QString& left : closing.leftBehind) {
+        report_.addNote(QStringLiteral("a partial result could not be removed: ") + left);
+    }
+    if (closing.unavailable) {
+        report_.addNote(kNoJournalNote);
+    }
     const int total = static_cast<int>(rows_.size());
     const RunCounts counts{convertedCount_, keptCount_, total};
     const RunOutcome outcome{report_.boxText(counts, stopped), report_.details(),
@@ -447,6 +462,6 @@ void ConversionRun::abandonFiles() {
     // A result whose rename was under way at the deadline takes its place whole, but should the
     // program end first, its hidden file would stay: the journal stays for the next start.
     if (!renameUnderWay) {
-        ResultJournal::close();
+        (void)ResultJournal::close();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "conversion/ResultJournal.h"
 #include "conversion/TemporaryResult.h"
 #include "core/AppError.h"
 #include "paths/PathHelpers.h"
@@ -26,6 +27,7 @@ QString ResultFolders::make(const QString& outputFolder, const QString& resultFo
         const int error = MakeFolder(folder);
         if (error == 0) {
             made_.append(folder);
+            ResultJournal::noteFolder(folder);
         } else if (error != EEXIST || !IsFolder(folder).value_or(false)) {
             // Another file in the folder's place, missing rights, a full disk: the system says.
             return QStringLiteral("the folder %1 could not be made: %2")
@@ -33,6 +35,17 @@ QString ResultFolders::make(const QString& outputFolder, const QString& resultFo
         }
     }
     return {};
+}
+
+QStringList ResultFolders::madeAbove(const QString& folder) const {
+    const QString inside = WithTrailingSeparator(WithoutTrailingSeparators(folder));
+    QStringList found;
+    for (auto made = made_.crbegin(); made != made_.crend(); ++made) {
+        if (inside.startsWith(WithTrailingSeparator(*made))) {
+            found.append(*made);
+        }
+    }
+    return found;
 }
 
 void ResultFolders::removeEmpty() {

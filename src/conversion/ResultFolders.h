@@ -12,6 +12,8 @@ public:
     // new folder normally gets. Returns the empty text, or why the file cannot have its folder.
     // A resultFolder that does not lie below outputFolder is left as it is.
     QString make(const QString& outputFolder, const QString& resultFolder);
+    // The folders made that hold folder or are folder, the deepest first.
+    QStringList madeAbove(const QString& folder) const;
     // Removes the folders made that are empty, the deepest first, and forgets them all.
     void removeEmpty();
 

@@ -126,6 +126,9 @@ QString RunReport::boxText(const RunCounts& counts, bool stopped) const {
     if (!listedTwice_.isEmpty()) {
         text += section(listedTwiceHeading(listedTwice_.size()), listedTwice_, true);
     }
+    for (const QString& note : notes_) {
+        text += kBreak + kBreak + note;
+    }
     return text;
 }
 
@@ -139,6 +142,9 @@ QString RunReport::details() const {
     }
     if (!listedTwice_.isEmpty()) {
         text += section(listedTwiceHeading(listedTwice_.size()), listedTwice_, false);
+    }
+    for (const QString& note : notes_) {
+        text += kBreak + kBreak + note;
     }
     return text.mid(2 * kBreak.size());
 }

@@ -27,11 +27,14 @@ public:
     void addWarnings(int row, const QString& source, const QStringList& warnings);
     // A row whose file an earlier row (first) names too: converted once, for that row.
     void addListedTwice(int row, const QString& source, const QString& first);
+    // Something about the run as a whole, shown after the lists.
+    void addNote(const QString& note) { notes_.append(note); }
     bool isEmpty() const {
-        return failures_.isEmpty() && warnings_.isEmpty() && listedTwice_.isEmpty();
+        return failures_.isEmpty() && warnings_.isEmpty() && listedTwice_.isEmpty() &&
+               notes_.isEmpty();
     }
-    // Whether anything went wrong: a failure or a warning.
-    bool warns() const { return !failures_.isEmpty() || !warnings_.isEmpty(); }
+    // Whether anything went wrong: a failure, a warning, or a note on the run.
+    bool warns() const { return !failures_.isEmpty() || !warnings_.isEmpty() || !notes_.isEmpty(); }
 
     // Its first line: "Done." for a run without anything to say; otherwise the counts, as in
     // "Done. 398 of 400 files converted, 2 failed, 1 listed twice", "Done. 3 of 19 files
@@ -51,4 +54,5 @@ private:
     QList<Entry> failures_;
     QList<Entry> warnings_;
     QList<Entry> listedTwice_;
+    QStringList notes_;
 };

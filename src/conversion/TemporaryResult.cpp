@@ -52,7 +52,9 @@ TemporaryResult::~TemporaryResult() {
 }
 
 TemporaryResult::TemporaryResult(TemporaryResult&& other) noexcept
-    : resultPath_(std::move(other.resultPath_)), path_(std::move(other.path_)) {
+    : resultPath_(std::move(other.resultPath_)),
+      path_(std::move(other.path_)),
+      madeFolders_(std::move(other.madeFolders_)) {
     other.path_.clear();
 }
 
@@ -61,6 +63,7 @@ TemporaryResult& TemporaryResult::operator=(TemporaryResult&& other) noexcept {
         discard();
         resultPath_ = std::move(other.resultPath_);
         path_ = std::move(other.path_);
+        madeFolders_ = std::move(other.madeFolders_);
         other.path_.clear();
     }
     return *this;
@@ -73,10 +76,10 @@ QString TemporaryResult::create(const QString& resultPath) {
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         const QString path = folder + hiddenName(stem);
-        ResultJournal::note(path);
         error = CreateNewFile(path);
         if (error == 0) {
             path_ = path;
+            ResultJournal::noteFile(path);
         }
     }
     if (path_.isEmpty()) {
@@ -91,10 +94,9 @@ QString TemporaryResult::create(const QString& resultPath) {
 
 QString TemporaryResult::commit(const std::function<bool()>& mayRename) {
     // Without the flush a power cut could let the new name reach the disk before the data,
-    // and cost both the earlier file and this one. A result that replaces nothing can be made
-    // again, so it needs none.
-    const bool replacing = PathExists(resultPath_);
-    if (replacing && !flushToDisk(path_)) {
+    // and cost both the earlier file and this one; or leave an empty file that was reported as
+    // converted.
+    if (!flushToDisk(path_)) {
         const int flushError = errno;
         discard();
         return QStringLiteral("the result could not be written to the disk: %1")
@@ -113,8 +115,10 @@ QString TemporaryResult::commit(const std::function<bool()>& mayRename) {
             .arg(resultPath_, SystemMessage(error));
     }
     path_.clear();
-    if (replacing) {
-        flushToDisk(FolderOfPath(resultPath_));
+    // The new name, and the names of the folders the run made for it, reach the disk too.
+    flushToDisk(FolderOfPath(resultPath_));
+    for (const QString& folder : madeFolders_) {
+        flushToDisk(FolderOfPath(WithoutTrailingSeparators(folder)));
     }
     return {};
 }

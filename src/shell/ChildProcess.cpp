@@ -1,5 +1,6 @@
 #include "shell/ChildProcess.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -37,6 +39,50 @@ struct ChildSetup {
     volatile int error = 0;  // written by the child when it cannot run the program
 };
 
+// Closes every descriptor from 3 up that /proc/self/fd lists, as glibc's closefrom does where
+// close_range is missing (a kernel before 5.9, a seccomp policy without it): only system calls,
+// as the child shares this process's memory, and no loop over every possible descriptor.
+bool closeListedDescriptors() {
+    const int listing = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return false;
+    }
+    alignas(struct dirent64) char buffer[1024];
+    bool closedAny = true;
+    // Each reading after the first finds only what the one before could not close.
+    for (int reading = 0; closedAny; ++reading) {
+        if (reading == 16) {
+            ::close(listing);
+            errno = EMFILE;
+            return false;
+        }
+        closedAny = false;
+        ssize_t got = 0;
+        while ((got = ::getdents64(listing, buffer, sizeof buffer)) > 0) {
+            for (ssize_t offset = 0; offset < got;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
+                offset += entry->d_reclen;
+                int fd = 0;
+                const char* digit = entry->d_name;
+                for (; *digit >= '0' && *digit <= '9' && fd < (1 << 24); ++digit) {
+                    fd = fd * 10 + (*digit - '0');
+                }
+                if (*digit == '\0' && digit != entry->d_name && fd >= 3 && fd != listing) {
+                    ::close(fd);
+                    closedAny = true;
+                }
+            }
+        }
+        // Closing while reading may hide entries: read again until a reading closes nothing.
+        if (got < 0 || (closedAny && ::lseek(listing, 0, SEEK_SET) != 0)) {
+            ::close(listing);
+            return false;
+        }
+    }
+    ::close(listing);
+    return true;
+}
+
 // Standard input from /dev/null, standard output discarded, standard error into errorFile, and
 // every other descriptor closed: the program must not hold on to anything of ours (a pipe the
 // launcher left open, a file being written). Every signal at its default and none blocked,
@@ -62,7 +108,7 @@ struct ChildSetup {
         setup->error = errno;
         ::_exit(127);
     }
-    if (::close_range(3, ~0U, 0) != 0) {
+    if (::close_range(3, ~0U, 0) != 0 && !closeListedDescriptors()) {
         setup->error = errno;
         ::_exit(127);
     }
@@ -114,6 +160,15 @@ ChildProcess::~ChildProcess() {
 int ChildProcess::start(const QStringList& arguments) {
     if (arguments.isEmpty() || pid_ > 0) {
         return EINVAL;
+    }
+    // The parent-death signal follows the thread that forks, not the process: a program started
+    // from a thread that ends (a pool's worker) would be killed then. Only the application's own
+    // thread, which lasts as long as the program, starts programs.
+    const bool longLived = QCoreApplication::instance() != nullptr &&
+                           QThread::currentThread() == QCoreApplication::instance()->thread();
+    Q_ASSERT_X(longLived, "ChildProcess::start", "programs start on the application's thread");
+    if (!longLived) {
+        return EDEADLK;
     }
     std::vector<QByteArray> native;
     native.reserve(static_cast<size_t>(arguments.size()));

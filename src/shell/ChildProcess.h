@@ -37,6 +37,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts arguments[0] (a path) with the whole list as its arguments; 0 or an errno value.
+    // Only on the application's thread (asserted; EDEADLK elsewhere), as the parent-death signal
+    // is tied to the thread that starts the program.
     int start(const QStringList& arguments);
 
     // Looks whether the program has ended and reaps it if so; emits ended() once. Its pidfd
