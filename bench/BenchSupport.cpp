@@ -91,16 +91,8 @@ QStringList makeWavFiles(const QString& folder, int count, double seconds, bool 
     return paths;
 }
 
-bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& outFolder,
-                          const QString& root) {
+bool pressStartAndWait(Form1& form, const QString& expectedBox) {
     ScopedScriptedDialogs scripted;
-    form.fileList().clear();
-    for (const QString& row : rows) {
-        form.fileList().AppendFileRow(row, root);
-    }
-    ui(form).Option1->setChecked(true);
-    ui(form).Check1->setChecked(!root.isEmpty());
-    ui(form).Text1->setText(outFolder);
     QEventLoop untilDone;
     const auto connection =
         QObject::connect(&form.conversionRun(), &ConversionRun::convertingChanged, &untilDone,
@@ -115,13 +107,25 @@ bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& o
     }
     QObject::disconnect(connection);
     const auto boxes = scripted->messages();
-    if (boxes.size() != 1 || boxes.first().text != QLatin1String("Done.")) {
+    if (boxes.size() != 1 || boxes.first().text != expectedBox) {
         for (const auto& box : boxes) {
             std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
         }
         return false;
     }
     return true;
+}
+
+bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& outFolder,
+                          const QString& root) {
+    form.fileList().clear();
+    for (const QString& row : rows) {
+        form.fileList().AppendFileRow(row, root);
+    }
+    ui(form).Option1->setChecked(true);
+    ui(form).Check1->setChecked(!root.isEmpty());
+    ui(form).Text1->setText(outFolder);
+    return pressStartAndWait(form, QStringLiteral("Done."));
 }
 
 void prepareBenchEnvironment() {

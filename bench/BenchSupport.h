@@ -11,6 +11,9 @@ class Form1;
 // Makes count stereo 44.1 kHz WAV files of the given length in folder; their paths. Tagged
 // files carry a LIST/INFO chunk and an ID3 chunk with a small picture.
 QStringList makeWavFiles(const QString& folder, int count, double seconds, bool tagged = false);
+// Clicks "Start Converting" and serves events until the run has ended; false (the boxes told on
+// standard error) unless it ended with exactly one box saying expectedBox.
+bool pressStartAndWait(Form1& form, const QString& expectedBox);
 // Converts the rows into outFolder by clicking "Start Converting" and serving events until the
 // run has ended; false when it did not end with a plain "Done.". With a root, the rows were
 // found under it and "Keep sub-folders" is ticked.

@@ -15,10 +15,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -27,7 +25,6 @@
 #include "BenchSupport.h"
 #include "app/Form1.h"
 #include "common/FileList.h"
-#include "conversion/ConversionRun.h"
 #include "conversion/ExistingResults.h"
 #include "conversion/OutputPath.h"
 #include "paths/PathHelpers.h"
@@ -59,38 +56,18 @@ void makeResults(const QList<FileRow>& rows, const QString& out) {
 // The run over the rows already in the list, every result kept: its time, or a negative one
 // when it did not end with every row kept.
 double runInWindow(Form1& form, const QString& out) {
-    ScopedScriptedDialogs scripted;
     ui(form).Option1->setChecked(true);
     ui(form).Check1->setChecked(true);
     ui(form).Text1->setText(out);
     ui(form).Combo1->setCurrentIndex(static_cast<int>(ExistingResults::Newer));
-    QEventLoop untilDone;
-    const auto connection =
-        QObject::connect(&form.conversionRun(), &ConversionRun::convertingChanged, &untilDone,
-                         [&untilDone](bool converting) {
-                             if (!converting) {
-                                 untilDone.quit();
-                             }
-                         });
-    QElapsedTimer clock;
-    clock.start();
-    ui(form).PushButton2->click();
-    if (form.conversionRun().IsConverting()) {
-        untilDone.exec();
-    }
-    const double ms = msSince(clock);
-    QObject::disconnect(connection);
     const QString expected =
         QStringLiteral("Done. 0 of %1 files converted, %1 kept (already there).")
             .arg(form.fileList().rowCount());
-    const auto boxes = scripted->messages();
-    if (boxes.size() != 1 || boxes.first().text != expected) {
-        for (const auto& box : boxes) {
-            std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
-        }
-        return -1;
-    }
-    return ms;
+    QElapsedTimer clock;
+    clock.start();
+    const bool allKept = pressStartAndWait(form, expected);
+    const double ms = msSince(clock);
+    return allKept ? ms : -1;
 }
 
 // The whole command line; negative when it did not end with status 0.
