@@ -61,9 +61,11 @@ CommitOutcome CommitResult(TemporaryResult& result, const QString& source, Commi
     }
     outcome.failure = resultProblem(result, source);
     if (outcome.failure.isEmpty() && !abandoned()) {
-        if (const QString problem = CarryTags(source, result.path()); !problem.isEmpty()) {
-            outcome.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
-        }
+        const CarriedTags tags = CarryTags(source, result.path());
+        outcome.warnings << tags.warnings;
+        outcome.failure = tags.failure;
+    }
+    if (outcome.failure.isEmpty() && !abandoned()) {
         outcome.warnings << CarryMarkers(source, result.path()) << LeftOutChunks(source);
         if (const AiffCheck carried = CheckAiff(result.path()); !carried.problem.isEmpty()) {
             outcome.failure = carried.problem;
