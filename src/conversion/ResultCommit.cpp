@@ -25,6 +25,11 @@ QString resultProblem(const TemporaryResult& result, const QString& source) {
     if (!check.problem.isEmpty()) {
         return check.problem;
     }
+    if (check.formSizeOff) {
+        if (const QString error = SetFormSize(result.path()); !error.isEmpty()) {
+            return QStringLiteral("the result's header could not be mended (%1)").arg(error);
+        }
+    }
     const std::optional<qint64> sourceFrames = ExactSourceFrames(source);
     if (sourceFrames && *sourceFrames != check.frames) {
         return QStringLiteral("the result holds %1 of the source's %2 sample frames")
