@@ -106,6 +106,8 @@ class ConversionChecksTest : public QObject {
 private slots:
     void aiffCheck_data();
     void aiffCheck();
+    void soundChunks_data();
+    void soundChunks();
 };
 
 void ConversionChecksTest::aiffCheck_data() {
@@ -190,6 +192,55 @@ void ConversionChecksTest::aiffCheck() {
                  "sox wrote a FORM size that counts its pad byte: this row tests "
                  "nothing more");
     }
+}
+
+void ConversionChecksTest::soundChunks_data() {
+    QTest::addColumn<QByteArray>("chunks");  // after "WAVE"
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<qint64>("frames");  // of the result
+    const QByteArray fmt = fmtChunk(2, 16);
+    const QByteArray second = pcm(2, 16, 44100);
+    QTest::newRow("one of each") << fmt + TagBytes::Chunk("data", second) << QStringList{}
+                                 << qint64(44100);
+    QTest::newRow("two data chunks")
+        << fmt + TagBytes::Chunk("data", pcm(2, 16, 10000)) +
+               TagBytes::Chunk("data", pcm(2, 16, 34100))
+        << QStringList{"it holds 2 sound (data) chunks: only the first was converted",
+                       "its length could not be checked: ..."}
+        << qint64(10000);
+    QTest::newRow("two fmt chunks")
+        << fmt + fmtChunk(1, 8) + TagBytes::Chunk("data", second)
+        << QStringList{"it holds 2 format (fmt) chunks: the first was used",
+                       "its length could not be checked: ..."}
+        << qint64(44100);
+    QTest::newRow("a data chunk of 0 bytes with a second of sound after it")
+        << fmt + "data" + le32(0) + second
+        << QStringList{"its header says 0 bytes of sound but 176,400 follow"} << qint64(0);
+}
+
+// A source whose sound chunks contradict each other or the bytes they hold converts with a
+// warning for each contradiction, never in silence.
+void ConversionChecksTest::soundChunks() {
+    QFETCH(QByteArray, chunks);
+    QFETCH(QStringList, warnings);
+    QFETCH(qint64, frames);
+    QTemporaryDir folder;
+    const QString source = writeWav(folder.filePath(QStringLiteral("source.wav")), chunks);
+    QVERIFY(!source.isEmpty());
+    const QString aiff = folder.filePath(QStringLiteral("source.aif"));
+    const Converted converted = convertAndCommit(source, aiff);
+    QCOMPARE(converted.setupProblem, QString());
+    QCOMPARE(converted.outcome.failure, QString());
+    QStringList said = converted.outcome.warnings;
+    // The sound library's own reason is its own.
+    const QString unchecked = QStringLiteral("its length could not be checked: ");
+    for (QString& line : said) {
+        if (line.startsWith(unchecked)) {
+            line = unchecked + QStringLiteral("...");
+        }
+    }
+    QCOMPARE(said, warnings);
+    QCOMPARE(framesOf(aiff), frames);
 }
 
 QTEST_GUILESS_MAIN(ConversionChecksTest)

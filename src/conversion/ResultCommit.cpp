@@ -4,6 +4,8 @@
 #include "conversion/ConverterVerdict.h"
 #include "conversion/LeftOutChunks.h"
 #include "conversion/MarkerCarry.h"
+#include "conversion/RiffChunks.h"
+#include "conversion/SoundChunkCheck.h"
 #include "conversion/SourceFrames.h"
 #include "conversion/TagCarry.h"
 #include "conversion/TemporaryResult.h"
@@ -12,8 +14,9 @@
 
 namespace {
 
-// Why the written result does not count, or the empty text.
-QString resultProblem(const TemporaryResult& result, const QString& source) {
+// Why the written result does not count, or the empty text; what could not be checked goes to
+// the warnings.
+QString resultProblem(const TemporaryResult& result, const QString& source, QStringList& warnings) {
     if (!IsFolder(FolderOfPath(result.resultPath())).value_or(false)) {
         return kOutputFolderGone;
     }
@@ -30,10 +33,15 @@ QString resultProblem(const TemporaryResult& result, const QString& source) {
             return QStringLiteral("the result's header could not be mended (%1)").arg(error);
         }
     }
-    const std::optional<qint64> sourceFrames = ExactSourceFrames(source);
-    if (sourceFrames && *sourceFrames != check.frames) {
+    warnings << SoundChunkWarnings(ReadRiffLayout(source));
+    // The result is never compared with the converter's own count: that could not fail.
+    const SourceLength length = ExactSourceFrames(source);
+    if (!length.uncheckable.isEmpty()) {
+        warnings << QStringLiteral("its length could not be checked: ") + length.uncheckable;
+    }
+    if (length.frames && *length.frames != check.frames) {
         return QStringLiteral("the result holds %1 of the source's %2 sample frames")
-            .arg(GroupedNumber(check.frames), GroupedNumber(*sourceFrames));
+            .arg(GroupedNumber(check.frames), GroupedNumber(*length.frames));
     }
     return {};
 }
@@ -64,7 +72,7 @@ CommitOutcome CommitResult(TemporaryResult& result, const QString& source, Commi
     if (abandoned()) {
         return outcome;
     }
-    outcome.failure = resultProblem(result, source);
+    outcome.failure = resultProblem(result, source, outcome.warnings);
     if (outcome.failure.isEmpty() && !abandoned()) {
         const CarriedTags tags = CarryTags(source, result.path());
         outcome.warnings << tags.warnings;
