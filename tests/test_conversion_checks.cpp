@@ -216,6 +216,11 @@ void ConversionChecksTest::soundChunks_data() {
     QTest::newRow("a data chunk of 0 bytes with a second of sound after it")
         << fmt + "data" + le32(0) + second
         << QStringList{"its header says 0 bytes of sound but 176,400 follow"} << qint64(0);
+    // As a recorder that could not go back to write the size leaves it.
+    QTest::newRow("a data chunk of unknown size (0xFFFFFFFF) with a LIST chunk after the sound")
+        << fmt + "data" + le32(0xFFFFFFFF) + second +
+               TagBytes::InfoChunk({{"INAM", "Field Take"}, {"ISFT", "Recorder 2.1"}})
+        << QStringList{} << qint64(44100);
 }
 
 // A source whose sound chunks contradict each other or the bytes they hold converts with a

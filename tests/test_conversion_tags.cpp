@@ -12,8 +12,10 @@
 #include <taglib/uniquefileidentifierframe.h>
 #include <taglib/xiphcomment.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -150,8 +152,10 @@ QStringList frameTexts(const TagLib::ID3v2::Tag& tag) {
     return found;
 }
 
-// Converts with the real sox and commits the result as a run does.
-CommitOutcome convertAndCommit(const QString& source, const QString& aiff) {
+// Converts with the real sox and commits the result as a run does; meanwhile runs between the
+// two.
+CommitOutcome convertAndCommit(const QString& source, const QString& aiff,
+                               const std::function<void()>& meanwhile = {}) {
     TemporaryResult result;
     if (!result.create(aiff).isEmpty()) {
         return {QStringLiteral("(no temporary result)"), {}};
@@ -160,6 +164,9 @@ CommitOutcome convertAndCommit(const QString& source, const QString& aiff) {
     const QString program = command.takeFirst();
     if (QProcess::execute(program, command) != 0) {
         return {QStringLiteral("(sox failed)"), {}};
+    }
+    if (meanwhile) {
+        meanwhile();
     }
     CommitClaim claim;
     return CommitResult(result, source, claim);
@@ -172,6 +179,9 @@ class ConversionTagsTest : public QObject {
 private slots:
     void tagsCarried_data();
     void tagsCarried();
+    void tagsNotCarriedAreSaid_data();
+    void tagsNotCarriedAreSaid();
+    void aFullDiskGivesItsReason();
 };
 
 void ConversionTagsTest::tagsCarried_data() {
@@ -291,6 +301,94 @@ void ConversionTagsTest::tagsCarried() {
     const TagLib::ByteVector picture =
         static_cast<const TagLib::ID3v2::AttachedPictureFrame*>(pictures.front())->picture();
     QCOMPARE(QByteArray(picture.data(), picture.size()).toHex(), kPicture.toHex());
+}
+
+void ConversionTagsTest::tagsNotCarriedAreSaid_data() {
+    QTest::addColumn<QByteArray>("chunks");   // after the sound
+    QTest::addColumn<bool>("sourceRemoved");  // after sox, before the commit
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("expected");  // frames of the result; empty for none
+    const QString notCarried = QStringLiteral("its tags could not be carried over: ");
+    const QByteArray id3 = TagBytes::Id3Tag(3, framesOf(3));
+    QByteArray cutId3 = TagBytes::Chunk("id3 ", id3);
+    cutId3.replace(4, 4, QByteArray("\xFF\xFF\x00\x00", 4));  // 65,535 bytes, more than it holds
+    QTest::newRow("an id3 chunk whose size runs past the file's end")
+        << cutId3 << false << QStringList{notCarried + "its id3 chunk is cut short"}
+        << QStringList{"TIT2=" + kTitle, "TPE1=Artist"};
+    QByteArray cutInfo = TagBytes::InfoChunk({{"INAM", "Info Title"}, {"IART", "Info Artist"}});
+    cutInfo.chop(8);
+    QTest::newRow("a LIST/INFO chunk cut in its last field")
+        << cutInfo << false << QStringList{notCarried + "its LIST/INFO chunk is cut short"}
+        << QStringList{"TIT2=Info Title"};
+    QList<Frame> withEncrypted = framesOf(4);
+    withEncrypted.append({"GEOB", QByteArray("secret", 6), true});
+    QTest::newRow("an encrypted frame")
+        << TagBytes::Chunk("id3 ", TagBytes::Id3Tag(4, withEncrypted)) << false
+        << QStringList{"its tag frame \"GEOB\" is encrypted and was not kept"}
+        << QStringList{"TIT2=" + kTitle, "TMOO=Calm"};
+    QTest::newRow("a source removed during its conversion")
+        << TagBytes::Chunk("id3 ", id3) << true
+        << QStringList{notCarried + "the source could not be read (No such file or directory)"}
+        << QStringList{};
+}
+
+// Each tag that is not carried over is named with its reason, and the sound is converted.
+void ConversionTagsTest::tagsNotCarriedAreSaid() {
+    QFETCH(QByteArray, chunks);
+    QFETCH(bool, sourceRemoved);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, expected);
+    QTemporaryDir folder;
+    const QString source = makeWav(folder.path());
+    QVERIFY(TagBytes::AppendChunks(source, chunks));
+    const QString aiff = folder.filePath(QStringLiteral("source.aif"));
+    const CommitOutcome outcome = convertAndCommit(source, aiff, [&] {
+        if (sourceRemoved) {
+            QFile::remove(source);
+        }
+    });
+    QCOMPARE(outcome.failure, QString());
+    for (const QString& warning : warnings) {
+        QVERIFY2(outcome.warnings.contains(warning),
+                 qPrintable(outcome.warnings.join(QStringLiteral(" | "))));
+    }
+    TagLib::RIFF::AIFF::File result(QFile::encodeName(aiff).constData());
+    QVERIFY(result.isValid());
+    QCOMPARE(result.audioProperties() ? result.audioProperties()->sampleFrames() : 0u, 44100u);
+    QCOMPARE(result.hasID3v2Tag(), !expected.isEmpty());
+    const QStringList texts = expected.isEmpty() ? QStringList() : frameTexts(*result.tag());
+    for (const QString& line : expected) {
+        QVERIFY2(texts.contains(line), qPrintable(line + QStringLiteral(" not in: ") +
+                                                  texts.join(QStringLiteral(" | "))));
+    }
+}
+
+// A tag that does not fit on the disk fails its file with the system's reason, and leaves
+// nothing behind there.
+void ConversionTagsTest::aFullDiskGivesItsReason() {
+    QTemporaryDir folder;
+    QTemporaryDir disk;
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=512k"), QStringLiteral("tonvale-full"), disk.path()});
+    if (!mount.waitForFinished() || mount.exitCode() != 0) {
+        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here: ") +
+                         QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()));
+    }
+    const auto unmount =
+        qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk.path()}); });
+    const QString source = makeWav(folder.path());
+    QVERIFY(TagBytes::AppendChunks(
+        source, TagBytes::Chunk(
+                    "id3 ", TagBytes::Id3Tag(3, {{"TIT2", TagBytes::Latin1Text("Big")},
+                                                 {"APIC", TagBytes::PictureBody(
+                                                              TagBytes::JpegLike(1 << 20), 3)}}))));
+    const QString aiff = disk.filePath(QStringLiteral("source.aif"));
+    const CommitOutcome outcome = convertAndCommit(source, aiff);
+    QCOMPARE(outcome.failure,
+             QStringLiteral("its tags could not be written: No space left on device"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(ConversionTagsTest)

@@ -1,6 +1,7 @@
 #include "conversion/ResultCommit.h"
 
 #include "conversion/AiffCheck.h"
+#include "conversion/AiffTrim.h"
 #include "conversion/ConverterVerdict.h"
 #include "conversion/LeftOutChunks.h"
 #include "conversion/MarkerCarry.h"
@@ -24,7 +25,7 @@ QString resultProblem(const TemporaryResult& result, const QString& source, QStr
     if (!written || written->st_size <= 0) {
         return QStringLiteral("the converter made no output file");
     }
-    const AiffCheck check = CheckAiff(result.path());
+    AiffCheck check = CheckAiff(result.path());
     if (!check.problem.isEmpty()) {
         return check.problem;
     }
@@ -33,11 +34,25 @@ QString resultProblem(const TemporaryResult& result, const QString& source, QStr
             return QStringLiteral("the result's header could not be mended (%1)").arg(error);
         }
     }
-    warnings << SoundChunkWarnings(ReadRiffLayout(source));
+    const RiffLayout layout = ReadRiffLayout(source);
+    warnings << SoundChunkWarnings(layout);
     // The result is never compared with the converter's own count: that could not fail.
-    const SourceLength length = ExactSourceFrames(source);
+    SourceLength length = ExactSourceFrames(source);
     if (!length.uncheckable.isEmpty()) {
         warnings << QStringLiteral("its length could not be checked: ") + length.uncheckable;
+    }
+    // Chunks after sound of unknown length are not sound, though the converter reads them so.
+    if (const std::optional<qint64> sound = FramesBeforeTrailingChunks(source, layout)) {
+        if (check.frames > *sound) {
+            if (const QString error = TrimAiffFrames(result.path(), *sound); !error.isEmpty()) {
+                return QStringLiteral(
+                           "the chunks after its sound could not be cut from the "
+                           "result (%1)")
+                    .arg(error);
+            }
+            check.frames = *sound;
+        }
+        length.frames = sound;
     }
     if (length.frames && *length.frames != check.frames) {
         return QStringLiteral("the result holds %1 of the source's %2 sample frames")

@@ -21,7 +21,10 @@ struct RiffLayout {
     QString readError;  // why the file could not be read; empty when it could
 };
 
-// The chunks in file order. A chunk whose size runs past the end is the last one listed.
+// The chunks in file order. A chunk whose size runs past the end is the last one listed, but for
+// a data chunk whose writer did not know its length (its size left at 0xFFFFFFFF, or too large):
+// chunks after its sound that reach the file's end exactly (a LIST chunk written at the end of a
+// recording) are listed after it, and its available bytes end where they begin.
 RiffLayout ReadRiffLayout(const QString& path);
 
 // The bytes of a chunk that the file holds.

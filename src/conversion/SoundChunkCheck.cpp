@@ -1,5 +1,7 @@
 #include "conversion/SoundChunkCheck.h"
 
+#include <QtEndian>
+
 #include "conversion/ConverterVerdict.h"
 
 namespace {
@@ -55,4 +57,22 @@ QStringList SoundChunkWarnings(const RiffLayout& layout) {
             << QStringLiteral("it holds %1 format (fmt) chunks: the first was used").arg(fmtChunks);
     }
     return warnings;
+}
+
+std::optional<qint64> FramesBeforeTrailingChunks(const QString& path, const RiffLayout& layout) {
+    std::optional<qint64> blockAlign;
+    for (qsizetype i = 0; i < layout.chunks.size(); ++i) {
+        const RiffChunk& chunk = layout.chunks[i];
+        if (chunk.id == "fmt " && !blockAlign) {
+            const QByteArray fmt = ReadChunkBytes(path, chunk);
+            if (fmt.size() >= 14) {
+                blockAlign = qFromLittleEndian<quint16>(fmt.constData() + 12);
+            }
+        }
+        if (chunk.id == "data" && chunk.available < chunk.declared &&
+            i + 1 < layout.chunks.size() && blockAlign && *blockAlign > 0) {
+            return chunk.available / *blockAlign;
+        }
+    }
+    return std::nullopt;
 }

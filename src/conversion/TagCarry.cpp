@@ -100,7 +100,7 @@ void readId3Chunk(const QString& path, const RiffChunk& chunk, SourceTags& into)
         into.warnings << kNotCarried + QStringLiteral("its id3 chunk is cut short");
     }
     ByteVectorStream stream(bytes);
-    bytes.clear();
+    bytes = ByteVector();  // the stream shares the bytes; the frames share them in turn
     Id3Bytes held(&stream);
     ID3v2::Tag tag(&held, 0);
     if (!tag.header()->majorVersion() || tag.header()->tagSize() == 0) {
