@@ -19,15 +19,8 @@
 
 namespace {
 
-QByteArray le16(int value) {
-    const quint16 bytes = qToLittleEndian(static_cast<quint16>(value));
-    return QByteArray(reinterpret_cast<const char*>(&bytes), 2);
-}
-
-QByteArray le32(qint64 value) {
-    const quint32 bytes = qToLittleEndian(static_cast<quint32>(value));
-    return QByteArray(reinterpret_cast<const char*>(&bytes), 4);
-}
+using TagBytes::Le16;
+using TagBytes::Le32;
 
 // Integer PCM sound: a sine, frames x channels samples of bits each (8-bit unsigned).
 QByteArray pcm(int channels, int bits, int frames) {
@@ -49,14 +42,14 @@ QByteArray pcm(int channels, int bits, int frames) {
 
 QByteArray fmtChunk(int channels, int bits) {
     const int block = channels * bits / 8;
-    return TagBytes::Chunk("fmt ", le16(1) + le16(channels) + le32(44100) + le32(44100 * block) +
-                                       le16(block) + le16(bits));
+    return TagBytes::Chunk("fmt ", Le16(1) + Le16(channels) + Le32(44100) + Le32(44100 * block) +
+                                       Le16(block) + Le16(bits));
 }
 
 // A WAV of the chunks given after "WAVE".
 QString writeWav(const QString& path, const QByteArray& chunks) {
     QFile file(path);
-    const QByteArray bytes = "RIFF" + le32(chunks.size() + 4) + "WAVE" + chunks;
+    const QByteArray bytes = "RIFF" + Le32(chunks.size() + 4) + "WAVE" + chunks;
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
 }
 
@@ -214,11 +207,11 @@ void ConversionChecksTest::soundChunks_data() {
                        "its length could not be checked: ..."}
         << qint64(44100);
     QTest::newRow("a data chunk of 0 bytes with a second of sound after it")
-        << fmt + "data" + le32(0) + second
+        << fmt + "data" + Le32(0) + second
         << QStringList{"its header says 0 bytes of sound but 176,400 follow"} << qint64(0);
     // As a recorder that could not go back to write the size leaves it.
     QTest::newRow("a data chunk of unknown size (0xFFFFFFFF) with a LIST chunk after the sound")
-        << fmt + "data" + le32(0xFFFFFFFF) + second +
+        << fmt + "data" + Le32(0xFFFFFFFF) + second +
                TagBytes::InfoChunk({{"INAM", "Field Take"}, {"ISFT", "Recorder 2.1"}})
         << QStringList{} << qint64(44100);
 }

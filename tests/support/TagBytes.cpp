@@ -21,11 +21,6 @@ QByteArray synchsafe(quint32 value) {
               4);
 }
 
-QByteArray le32(quint32 value) {
-    const quint32 bytes = qToLittleEndian(value);
-    return QByteArray(reinterpret_cast<const char*>(&bytes), 4);
-}
-
 // A 00 after each FF that a reader could take for a sync or that ends the data.
 QByteArray unsynchronised(const QByteArray& data) {
     QByteArray out;
@@ -107,8 +102,18 @@ QByteArray Id3Tag(int version, const QList<Frame>& frames, bool unsynchronised_)
            synchsafe(static_cast<quint32>(all.size())) + all;
 }
 
+QByteArray Le16(int value) {
+    const quint16 bytes = qToLittleEndian(static_cast<quint16>(value));
+    return QByteArray(reinterpret_cast<const char*>(&bytes), 2);
+}
+
+QByteArray Le32(qint64 value) {
+    const quint32 bytes = qToLittleEndian(static_cast<quint32>(value));
+    return QByteArray(reinterpret_cast<const char*>(&bytes), 4);
+}
+
 QByteArray Chunk(const QByteArray& id, const QByteArray& data) {
-    return id + le32(static_cast<quint32>(data.size())) + data +
+    return id + Le32(static_cast<quint32>(data.size())) + data +
            (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
 }
 
@@ -130,7 +135,7 @@ bool AppendChunks(const QString& wav, const QByteArray& chunks) {
         bytes += '\0';
     }
     bytes += chunks;
-    bytes.replace(4, 4, le32(static_cast<quint32>(bytes.size() - 8)));
+    bytes.replace(4, 4, Le32(static_cast<quint32>(bytes.size() - 8)));
     return file.seek(0) && file.write(bytes) == bytes.size() && file.flush();
 }
 

@@ -30,6 +30,9 @@ QByteArray JpegLike(int size);
 // The whole ID3v2 tag. Unsynchronised: in v2.3 the tag as a whole, in v2.4 each frame.
 QByteArray Id3Tag(int version, const QList<Frame>& frames, bool unsynchronised = false);
 
+// Little-endian numbers, as RIFF files hold them.
+QByteArray Le16(int value);
+QByteArray Le32(qint64 value);
 // A RIFF chunk with its pad byte.
 QByteArray Chunk(const QByteArray& id, const QByteArray& data);
 // A LIST/INFO chunk of the fields as given ("INAM" and its bytes), each ended with a NUL.
