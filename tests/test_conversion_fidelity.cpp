@@ -198,10 +198,11 @@ void ConversionFidelityTest::tagsAreCarriedOver_data() {
     QTest::newRow("a WAV with an id3 chunk and a cover")
         << "id3"
         << QStringList{"ARTIST=ID3 Artist", "TITLE=ID3 Title \u00e9",
-                       "picture=image/png same bytes", "version=3"};
+                       "picture=image/png same bytes", "version=4"};
     QStringList both = info;
     both.replaceInStrings(QStringLiteral("Info Artist"), QStringLiteral("ID3 Artist"));
     both.replaceInStrings(QStringLiteral("Info Title"), QStringLiteral("ID3 Title \u00e9"));
+    both.replaceInStrings(QStringLiteral("version=3"), QStringLiteral("version=4"));
     both << QStringLiteral("picture=image/png same bytes");
     QTest::newRow("a WAV with both: the ID3 value wins") << "both" << both;
     QTest::newRow("a FLAC with tags and a picture")
@@ -211,7 +212,8 @@ void ConversionFidelityTest::tagsAreCarriedOver_data() {
     QTest::newRow("a WAV without tags") << "plain" << QStringList{"(no ID3 chunk)"};
 }
 
-// The result carries the source's tags in an ID3v2.3 chunk, read back with TagLib; the sound
+// The result carries the source's tags in an ID3 chunk of the source tag's own version (the id3
+// chunk here is v2.4; v2.3 where the source has none), read back with TagLib; the sound
 // is the source's; and SoX's own "Processed by SoX" comment is nowhere.
 void ConversionFidelityTest::tagsAreCarriedOver() {
     QFETCH(QString, source);

@@ -102,13 +102,22 @@ struct RunFixture {
     QStringList boxes() const { return reporter.texts; }
 };
 
-// Source files that need not be sound: the stand-ins do not read them.
+// Source files for the stand-ins, which do not read them.
 QStringList makeSources(const QString& folder, const QStringList& names) {
+    // Real sound, as long as the stand-ins' result (0.1 s of 8 kHz mono): a source the sound
+    // library cannot read is converted with a warning, and a longer one fails the frame count.
+    static QTemporaryDir templates;
+    static const QString sound = [] {
+        const QString path = templates.filePath(QStringLiteral("source.wav"));
+        SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"), path,
+                         QStringLiteral("synth"), QStringLiteral("0.1"), QStringLiteral("sine"),
+                         QStringLiteral("440")});
+        return path;
+    }();
     QStringList paths;
     for (const QString& name : names) {
-        QFile file(folder + QLatin1Char('/') + name);
-        file.open(QIODevice::WriteOnly);
-        paths << file.fileName();
+        paths << folder + QLatin1Char('/') + name;
+        QFile::copy(sound, paths.last());
     }
     return paths;
 }

@@ -73,13 +73,16 @@ AiffCheck CheckAiff(const QString& path) {
     if (size - 8 > kLargestForm) {
         return {kTooLarge, 0};
     }
-    const qint64 end = qint64(qFromBigEndian<quint32>(head.data() + 4)) + 8;
-    if (end != size) {
+    const qint64 declaredEnd = qint64(qFromBigEndian<quint32>(head.data() + 4)) + 8;
+    if (qAbs(declaredEnd - size) > 1) {
         return {kNotWhole, 0};
     }
+    const qint64 end = size;
     const bool compressed = type == "AIFC";
     std::optional<Announced> announced;
     std::optional<qint64> soundBytes;
+    qint64 lastSize = 0;
+    qint64 lastEnd = 12;
     for (qint64 offset = 12; offset < end;) {
         const std::optional<ChunkHeader> chunk = readChunkHeader(file, offset);
         const qint64 data = offset + 8;
@@ -92,11 +95,31 @@ AiffCheck CheckAiff(const QString& path) {
         } else if (chunk->id == "SSND") {
             soundBytes = chunk->size - 8;  // after its offset and block size fields
         }
-        offset = data + chunk->size + (chunk->size & 1);
+        lastSize = chunk->size;
+        lastEnd = data + chunk->size;
+        offset = lastEnd + (chunk->size & 1);
+    }
+    // Off by one only where that one is the last chunk's pad byte, present or missing.
+    const bool padOff = declaredEnd != size;
+    if (padOff && (lastSize % 2 == 0 || (declaredEnd != lastEnd && declaredEnd != lastEnd + 1))) {
+        return {kNotWhole, 0};
     }
     if (!announced || !soundBytes || *soundBytes < 0 ||
         (!compressed && *soundBytes < announced->soundBytes)) {
         return {kNotWhole, 0};
     }
-    return {{}, announced->frames};
+    return {{}, announced->frames, padOff};
+}
+
+QString SetFormSize(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return file.errorString();
+    }
+    const quint32 form = qToBigEndian(static_cast<quint32>(file.size() - 8));
+    if (!file.seek(4) || file.write(reinterpret_cast<const char*>(&form), 4) != 4 ||
+        !file.flush()) {
+        return file.errorString();
+    }
+    return {};
 }

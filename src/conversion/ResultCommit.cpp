@@ -1,9 +1,12 @@
 #include "conversion/ResultCommit.h"
 
 #include "conversion/AiffCheck.h"
+#include "conversion/AiffTrim.h"
 #include "conversion/ConverterVerdict.h"
 #include "conversion/LeftOutChunks.h"
 #include "conversion/MarkerCarry.h"
+#include "conversion/RiffChunks.h"
+#include "conversion/SoundChunkCheck.h"
 #include "conversion/SourceFrames.h"
 #include "conversion/TagCarry.h"
 #include "conversion/TemporaryResult.h"
@@ -12,8 +15,9 @@
 
 namespace {
 
-// Why the written result does not count, or the empty text.
-QString resultProblem(const TemporaryResult& result, const QString& source) {
+// Why the written result does not count, or the empty text; what could not be checked goes to
+// the warnings.
+QString resultProblem(const TemporaryResult& result, const QString& source, QStringList& warnings) {
     if (!IsFolder(FolderOfPath(result.resultPath())).value_or(false)) {
         return kOutputFolderGone;
     }
@@ -21,14 +25,38 @@ QString resultProblem(const TemporaryResult& result, const QString& source) {
     if (!written || written->st_size <= 0) {
         return QStringLiteral("the converter made no output file");
     }
-    const AiffCheck check = CheckAiff(result.path());
+    AiffCheck check = CheckAiff(result.path());
     if (!check.problem.isEmpty()) {
         return check.problem;
     }
-    const std::optional<qint64> sourceFrames = ExactSourceFrames(source);
-    if (sourceFrames && *sourceFrames != check.frames) {
+    if (check.formSizeOff) {
+        if (const QString error = SetFormSize(result.path()); !error.isEmpty()) {
+            return QStringLiteral("the result's header could not be mended (%1)").arg(error);
+        }
+    }
+    const RiffLayout layout = ReadRiffLayout(source);
+    warnings << SoundChunkWarnings(layout);
+    // The result is never compared with the converter's own count: that could not fail.
+    SourceLength length = ExactSourceFrames(source);
+    if (!length.uncheckable.isEmpty()) {
+        warnings << QStringLiteral("its length could not be checked: ") + length.uncheckable;
+    }
+    // Chunks after sound of unknown length are not sound, though the converter reads them so.
+    if (const std::optional<qint64> sound = FramesBeforeTrailingChunks(source, layout)) {
+        if (check.frames > *sound) {
+            if (const QString error = TrimAiffFrames(result.path(), *sound); !error.isEmpty()) {
+                return QStringLiteral(
+                           "the chunks after its sound could not be cut from the "
+                           "result (%1)")
+                    .arg(error);
+            }
+            check.frames = *sound;
+        }
+        length.frames = sound;
+    }
+    if (length.frames && *length.frames != check.frames) {
         return QStringLiteral("the result holds %1 of the source's %2 sample frames")
-            .arg(GroupedNumber(check.frames), GroupedNumber(*sourceFrames));
+            .arg(GroupedNumber(check.frames), GroupedNumber(*length.frames));
     }
     return {};
 }
@@ -59,11 +87,13 @@ CommitOutcome CommitResult(TemporaryResult& result, const QString& source, Commi
     if (abandoned()) {
         return outcome;
     }
-    outcome.failure = resultProblem(result, source);
+    outcome.failure = resultProblem(result, source, outcome.warnings);
     if (outcome.failure.isEmpty() && !abandoned()) {
-        if (const QString problem = CarryTags(source, result.path()); !problem.isEmpty()) {
-            outcome.warnings << QStringLiteral("its tags could not be carried over: ") + problem;
-        }
+        const CarriedTags tags = CarryTags(source, result.path());
+        outcome.warnings << tags.warnings;
+        outcome.failure = tags.failure;
+    }
+    if (outcome.failure.isEmpty() && !abandoned()) {
         outcome.warnings << CarryMarkers(source, result.path()) << LeftOutChunks(source);
         if (const AiffCheck carried = CheckAiff(result.path()); !carried.problem.isEmpty()) {
             outcome.failure = carried.problem;

@@ -28,16 +28,16 @@ bool isExactEncoding(int format) {
 
 }  // namespace
 
-std::optional<qint64> ExactSourceFrames(const QString& path) {
+SourceLength ExactSourceFrames(const QString& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(nativePath(path).constData(), SFM_READ, &info);
     if (!file) {
-        return std::nullopt;
+        return {std::nullopt, QString::fromLocal8Bit(sf_strerror(nullptr))};
     }
     sf_close(file);
     // A stream that did not know its length when it was written says so with the largest count.
     if (!isExactEncoding(info.format) || info.frames < 0 || info.frames == SF_COUNT_MAX) {
-        return std::nullopt;
+        return {};
     }
-    return static_cast<qint64>(info.frames);
+    return {static_cast<qint64>(info.frames), {}};
 }

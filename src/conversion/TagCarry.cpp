@@ -2,47 +2,137 @@
 
 #include <taglib/aifffile.h>
 #include <taglib/attachedpictureframe.h>
+#include <taglib/commentsframe.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
-#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
-#include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/tpropertymap.h>
-#include <taglib/vorbisfile.h>
-#include <taglib/wavfile.h>
+#include <taglib/tbytevectorstream.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/unknownframe.h>
+#include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/xiphcomment.h>
 
-#include <QSet>
-#include <memory>
+#include <QFile>
+#include <set>
 
+#include "conversion/Id3Chunk.h"
+#include "conversion/InfoFields.h"
+#include "conversion/PropertyFrames.h"
+#include "conversion/RiffChunks.h"
 #include "paths/PathHelpers.h"
 
 namespace {
 
 using namespace TagLib;
 
+const QString kNotCarried = QStringLiteral("its tags could not be carried over: ");
+
 // What the source holds, gathered before anything is written.
 struct SourceTags {
-    PropertyMap properties;           // plain fields (INFO, Vorbis comments, ...)
-    const ID3v2::Tag* id3 = nullptr;  // every frame of it is carried over
-    const FLAC::Picture* cover = nullptr;
+    OwnedFrames id3;  // the frames of its ID3 tag, taken out of it, in its order
+    int version = 3;  // of the result's tag
+    PropertyMap properties;
+    OwnedFrames cover;
+    QStringList warnings;
 };
 
-// The INFO fields and the names the ID3 tag takes them under.
-PropertyMap infoProperties(const RIFF::Info::Tag& info) {
-    static const std::pair<const char*, const char*> kFields[] = {
-        {"INAM", "TITLE"},       {"IART", "ARTIST"},      {"IPRD", "ALBUM"},
-        {"ICMT", "COMMENT"},     {"ICRD", "DATE"},        {"IGNR", "GENRE"},
-        {"IPRT", "TRACKNUMBER"}, {"ITRK", "TRACKNUMBER"}, {"ICOP", "COPYRIGHT"}};
-    PropertyMap map;
-    for (const auto& [id, key] : kFields) {
-        const String text = info.fieldText(id);
-        if (!text.isEmpty() && !map.contains(key)) {
-            map.insert(key, StringList(text));
+// An ID3v2 tag held in memory, as TagLib reads one from a file.
+class Id3Bytes : public File {
+public:
+    explicit Id3Bytes(IOStream* stream) : File(stream) {}
+    Tag* tag() const override { return nullptr; }
+    AudioProperties* audioProperties() const override { return nullptr; }
+    bool save() override { return false; }
+};
+
+// A frame's header (its flags), which TagLib shows only to frame classes.
+class FrameHeader : public ID3v2::Frame {
+public:
+    static ID3v2::Frame::Header* of(const ID3v2::Frame& frame) {
+        return (frame.*(&FrameHeader::header))();
+    }
+};
+
+QString frameName(const ID3v2::Frame& frame) {
+    const ByteVector id = frame.frameID();
+    return QString::fromLatin1(id.data(), static_cast<qsizetype>(id.size()));
+}
+
+// Takes every frame out of the tag, as it was parsed: its text, picture or data is the source's
+// whatever unsynchronisation it was stored with. A frame TagLib could not decode is left out.
+void takeFrames(ID3v2::Tag& tag, SourceTags& into) {
+    const int major = static_cast<int>(tag.header()->majorVersion());
+    into.version = major >= 4 ? 4 : 3;
+    // A copy of the list: the tag's own changes as frames leave it.
+    const std::vector<ID3v2::Frame*> frames(tag.frameList().begin(), tag.frameList().end());
+    for (ID3v2::Frame* frame : frames) {
+        tag.removeFrame(frame, false);
+        std::unique_ptr<ID3v2::Frame> owned(frame);
+        if (FrameHeader::of(*frame)->encryption()) {
+            into.warnings << QStringLiteral("its tag frame \"%1\" is encrypted and was not kept")
+                                 .arg(frameName(*frame));
+        } else if (FrameHeader::of(*frame)->compression() &&
+                   dynamic_cast<const ID3v2::UnknownFrame*>(frame)) {
+            into.warnings << QStringLiteral(
+                                 "its tag frame \"%1\" could not be uncompressed and "
+                                 "was not kept")
+                                 .arg(frameName(*frame));
+        } else {
+            // Kept as it is, not discarded for the tag being another file's now.
+            FrameHeader::of(*frame)->setTagAlterPreservation(false);
+            into.id3.push_back(std::move(owned));
         }
     }
-    return map;
+}
+
+// A WAV's "id3 " chunk, read as TagLib reads an ID3v2 tag at the start of a file.
+void readId3Chunk(const QString& path, const RiffChunk& chunk, SourceTags& into) {
+    QFile file(path);
+    ByteVector bytes(static_cast<unsigned int>(chunk.available));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(chunk.offset) ||
+        file.read(bytes.data(), chunk.available) != chunk.available) {
+        into.warnings << kNotCarried + QStringLiteral("its id3 chunk could not be read (%1)")
+                                           .arg(file.errorString());
+        return;
+    }
+    if (chunk.available < chunk.declared) {
+        into.warnings << kNotCarried + QStringLiteral("its id3 chunk is cut short");
+    }
+    ByteVectorStream stream(bytes);
+    bytes = ByteVector();  // the stream shares the bytes; the frames share them in turn
+    Id3Bytes held(&stream);
+    ID3v2::Tag tag(&held, 0);
+    if (!tag.header()->majorVersion() || tag.header()->tagSize() == 0) {
+        into.warnings << kNotCarried + QStringLiteral("its id3 chunk holds no ID3 tag");
+        return;
+    }
+    if (chunk.available == chunk.declared && tag.header()->completeTagSize() > chunk.available) {
+        into.warnings << kNotCarried + QStringLiteral(
+                                           "its ID3 tag is larger than its id3 chunk: the frames "
+                                           "past the chunk's end were not read");
+    }
+    takeFrames(tag, into);
+}
+
+void readWav(const QString& path, const RiffLayout& layout, SourceTags& into) {
+    for (const RiffChunk& chunk : layout.chunks) {
+        if (chunk.id == "id3 " || chunk.id == "ID3 ") {
+            if (into.id3.empty()) {
+                readId3Chunk(path, chunk, into);
+            }
+        } else if (chunk.id == "LIST" && chunk.listType == "INFO") {
+            const InfoFields info = ReadInfoFields(ReadChunkBytes(path, chunk), chunk.declared);
+            for (const auto& [key, values] : info.properties) {
+                if (!into.properties.contains(key)) {
+                    into.properties.insert(key, values);
+                }
+            }
+            if (info.cutShort) {
+                into.warnings << kNotCarried + QStringLiteral("its LIST/INFO chunk is cut short");
+            }
+        }
+    }
 }
 
 // The front cover, or the first picture where none is marked as the front cover.
@@ -55,95 +145,93 @@ const FLAC::Picture* coverOf(const List<FLAC::Picture*>& pictures) {
     return pictures.isEmpty() ? nullptr : pictures.front();
 }
 
-SourceTags readSource(File* file) {
-    SourceTags tags;
-    if (auto* wav = dynamic_cast<RIFF::WAV::File*>(file)) {
-        if (wav->hasInfoTag()) {
-            tags.properties = infoProperties(*wav->InfoTag());
-        }
-        if (wav->hasID3v2Tag()) {
-            tags.id3 = wav->ID3v2Tag();
-        }
-    } else if (auto* aiff = dynamic_cast<RIFF::AIFF::File*>(file)) {
+void takeCover(const FLAC::Picture* cover, SourceTags& into) {
+    if (!cover) {
+        return;
+    }
+    auto picture = std::make_unique<ID3v2::AttachedPictureFrame>();
+    picture->setMimeType(cover->mimeType());
+    picture->setType(static_cast<ID3v2::AttachedPictureFrame::Type>(cover->type()));
+    picture->setDescription(cover->description());
+    picture->setPicture(cover->data());
+    into.cover.push_back(std::move(picture));
+}
+
+void readOther(File* file, SourceTags& into) {
+    if (auto* aiff = dynamic_cast<RIFF::AIFF::File*>(file)) {
         if (aiff->hasID3v2Tag()) {
-            tags.id3 = aiff->tag();
+            takeFrames(*aiff->tag(), into);
         }
-    } else if (auto* mpeg = dynamic_cast<MPEG::File*>(file)) {
-        if (mpeg->hasID3v2Tag()) {
-            tags.id3 = mpeg->ID3v2Tag();
-        } else {
-            tags.properties = mpeg->properties();
-        }
+    } else if (auto* mpeg = dynamic_cast<MPEG::File*>(file); mpeg && mpeg->hasID3v2Tag()) {
+        takeFrames(*mpeg->ID3v2Tag(), into);
     } else {
-        tags.properties = file->properties();
+        into.properties = file->properties();
         if (auto* flac = dynamic_cast<FLAC::File*>(file)) {
-            tags.cover = coverOf(flac->pictureList());
+            takeCover(coverOf(flac->pictureList()), into);
         } else if (auto* xiph = dynamic_cast<Ogg::XiphComment*>(file->tag())) {
-            tags.cover = coverOf(xiph->pictureList());
+            takeCover(coverOf(xiph->pictureList()), into);
         }
     }
-    return tags;
 }
 
-// A copy of a frame, read back from its own bytes as the tag it came from reads it.
-ID3v2::Frame* copyOf(const ID3v2::Frame* frame, const ID3v2::Tag& from) {
-    return ID3v2::FrameFactory::instance()->createFrame(frame->render(), from.header());
+// The field a frame holds: its id, and for comments, lyrics and user texts its description.
+std::pair<ByteVector, String> fieldOf(const ID3v2::Frame& frame) {
+    String description;
+    if (const auto* comment = dynamic_cast<const ID3v2::CommentsFrame*>(&frame)) {
+        description = comment->description();
+    } else if (const auto* lyrics = dynamic_cast<const ID3v2::UnsynchronizedLyricsFrame*>(&frame)) {
+        description = lyrics->description();
+    } else if (const auto* user = dynamic_cast<const ID3v2::UserTextIdentificationFrame*>(&frame)) {
+        description = user->description();
+    }
+    return {frame.frameID(), description};
 }
 
-void writeInto(ID3v2::Tag& target, const SourceTags& tags) {
-    target.setProperties(tags.properties);
-    if (tags.id3) {
-        // Where both hold a field, the ID3 tag's own frames win.
-        QSet<QByteArray> replaced;
-        for (const ID3v2::Frame* frame : tags.id3->frameList()) {
-            const ByteVector id = frame->frameID();
-            const QByteArray key(id.data(), static_cast<qsizetype>(id.size()));
-            if (!replaced.contains(key)) {
-                replaced.insert(key);
-                target.removeFrames(id);
-            }
-        }
-        for (const ID3v2::Frame* frame : tags.id3->frameList()) {
-            if (ID3v2::Frame* copy = copyOf(frame, *tags.id3)) {
-                target.addFrame(copy);
-            }
+// The ID3 tag's frames, then the plain fields' frames for the fields it has none of, then the
+// cover.
+OwnedFrames merged(SourceTags& tags) {
+    std::set<std::pair<ByteVector, String>> held;
+    for (const auto& frame : tags.id3) {
+        held.insert(fieldOf(*frame));
+    }
+    OwnedFrames frames = std::move(tags.id3);
+    for (auto& frame : PropertyFrames(tags.properties, tags.version)) {
+        if (!held.count(fieldOf(*frame))) {
+            frames.push_back(std::move(frame));
         }
     }
-    if (tags.cover) {
-        auto* picture = new ID3v2::AttachedPictureFrame;
-        picture->setMimeType(tags.cover->mimeType());
-        picture->setType(static_cast<ID3v2::AttachedPictureFrame::Type>(tags.cover->type()));
-        picture->setDescription(tags.cover->description());
-        picture->setPicture(tags.cover->data());
-        target.addFrame(picture);
+    for (auto& frame : tags.cover) {
+        frames.push_back(std::move(frame));
     }
+    return frames;
 }
 
 }  // namespace
 
-QString CarryTags(const QString& source, const QString& aiff) {
-    const FileRef sourceRef(nativePath(source).constData(), false);
-    if (sourceRef.isNull()) {
-        return {};  // a kind of file that holds no tags the library knows
+CarriedTags CarryTags(const QString& source, const QString& aiff) {
+    SourceTags tags;
+    const RiffLayout layout = ReadRiffLayout(source);
+    if (!layout.readError.isEmpty()) {
+        return {{kNotCarried +
+                 QStringLiteral("the source could not be read (%1)").arg(layout.readError)},
+                {}};
     }
-    if (!sourceRef.file()->isValid()) {
-        return QStringLiteral("the source's tags could not be read");
+    if (layout.isWave) {
+        readWav(source, layout, tags);
+    } else {
+        const FileRef sourceRef(nativePath(source).constData(), false);
+        if (sourceRef.isNull()) {
+            return {};  // a kind of file that holds no tags the library knows
+        }
+        if (!sourceRef.file()->isValid()) {
+            return {{kNotCarried + QStringLiteral("the source's tags could not be read")}, {}};
+        }
+        readOther(sourceRef.file(), tags);
     }
-    const SourceTags tags = readSource(sourceRef.file());
-    if (tags.properties.isEmpty() && (!tags.id3 || tags.id3->frameList().isEmpty()) &&
-        !tags.cover) {
-        return {};
+    CarriedTags carried{tags.warnings, {}};
+    const OwnedFrames frames = merged(tags);
+    if (const QString reason = AppendId3Chunk(aiff, frames, tags.version); !reason.isEmpty()) {
+        carried.failure = QStringLiteral("its tags could not be written: ") + reason;
     }
-    RIFF::AIFF::File result(nativePath(aiff).constData(), false);
-    if (!result.isValid() || result.readOnly()) {
-        return QStringLiteral("the result could not be opened to write them");
-    }
-    writeInto(*result.tag(), tags);
-    if (result.tag()->frameList().isEmpty()) {
-        return {};
-    }
-    if (!result.save(ID3v2::v3)) {
-        return QStringLiteral("the result's tag could not be written");
-    }
-    return {};
+    return carried;
 }

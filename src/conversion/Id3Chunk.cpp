@@ -1,0 +1,151 @@
+#include "conversion/Id3Chunk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2synchdata.h>
+#include <taglib/id3v2tag.h>
+#include <unistd.h>
+
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+
+#include "paths/PathHelpers.h"
+
+namespace {
+
+using namespace TagLib;
+
+// One frame as it goes into the file: its rendered bytes, then a picture's bytes where they were
+// left out of the rendering.
+struct Piece {
+    ByteVector rendered;
+    ByteVector picture;
+    qint64 size() const { return qint64(rendered.size()) + picture.size(); }
+};
+
+// A frame's size field after its four-byte id.
+unsigned int frameSize(const ByteVector& frames, unsigned int at, int version) {
+    const ByteVector field = frames.mid(at + 4, 4);
+    return version == 4 ? ID3v2::SynchData::toUInt(field) : field.toUInt(true);
+}
+
+// The frames TagLib renders for one frame: one, or those the v2.3 writer turns it into (a date
+// into year, day and time). Without the tag's header and its padding.
+ByteVector renderFrame(ID3v2::Frame* frame, int version) {
+    ID3v2::Tag scratch;
+    scratch.addFrame(frame);
+    const ByteVector tag = scratch.render(version == 4 ? ID3v2::v4 : ID3v2::v3);
+    scratch.removeFrame(frame, false);
+    unsigned int end = ID3v2::Header::size();
+    while (end + 10 <= tag.size() && tag[end] != '\0') {
+        end += 10 + frameSize(tag, end, version);
+    }
+    return tag.mid(ID3v2::Header::size(), qMin(end, tag.size()) - ID3v2::Header::size());
+}
+
+Piece pieceOf(ID3v2::Frame* frame, int version) {
+    auto* picture = dynamic_cast<ID3v2::AttachedPictureFrame*>(frame);
+    if (!picture) {
+        return {renderFrame(frame, version), {}};
+    }
+    // Rendered without its picture, which is shared rather than copied, and its size set after.
+    Piece piece{{}, picture->picture()};
+    picture->setPicture(ByteVector());
+    piece.rendered = renderFrame(frame, version);
+    picture->setPicture(piece.picture);
+    if (piece.rendered.size() < 10) {
+        return {};
+    }
+    const unsigned int size = frameSize(piece.rendered, 0, version) + piece.picture.size();
+    const ByteVector field =
+        version == 4 ? ID3v2::SynchData::fromUInt(size) : ByteVector::fromUInt(size, true);
+    for (unsigned int i = 0; i < 4; ++i) {
+        piece.rendered[4 + i] = field[i];
+    }
+    return piece;
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(::strerror(error));
+}
+
+bool writeAll(int fd, const char* data, qint64 size, off_t& at) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, static_cast<size_t>(size), at);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            if (written == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        data += written;
+        size -= written;
+        at += written;
+    }
+    return true;
+}
+
+QByteArray be32(quint32 value) {
+    const quint32 bytes = qToBigEndian(value);
+    return QByteArray(reinterpret_cast<const char*>(&bytes), 4);
+}
+
+}  // namespace
+
+QString AppendId3Chunk(const QString& aiff, const OwnedFrames& frames, int version) {
+    std::vector<Piece> pieces;
+    qint64 tagSize = 0;
+    for (const auto& frame : frames) {
+        pieces.push_back(pieceOf(frame.get(), version));
+        tagSize += pieces.back().size();
+    }
+    if (tagSize == 0) {
+        return {};
+    }
+    if (tagSize >= (qint64(1) << 28)) {
+        return QStringLiteral("they are larger than an ID3 tag can hold (256 MB)");
+    }
+    const int fd = ::open(nativePath(aiff).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return systemReason(errno);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return systemReason(error);
+    }
+    const off_t end = status.st_size;
+    // A chunk starts at an even offset: a sound chunk of odd size may lack its pad byte.
+    QByteArray head(end % 2 ? 1 : 0, '\0');
+    const qint64 chunkSize = 10 + tagSize;
+    const ByteVector tagSizeField = ID3v2::SynchData::fromUInt(static_cast<unsigned int>(tagSize));
+    head += "ID3 " + be32(static_cast<quint32>(chunkSize)) + "ID3" + char(version) + '\0' + '\0' +
+            QByteArray(tagSizeField.data(), 4);
+    const QByteArray tail(chunkSize % 2 ? 1 : 0, '\0');
+    const qint64 total = head.size() + tagSize + tail.size();
+    int error = ::posix_fallocate(fd, end, total);
+    off_t at = end;
+    if (error == 0) {
+        bool written = writeAll(fd, head.constData(), head.size(), at);
+        for (const Piece& piece : pieces) {
+            written = written && writeAll(fd, piece.rendered.data(), piece.rendered.size(), at) &&
+                      writeAll(fd, piece.picture.data(), piece.picture.size(), at);
+        }
+        written = written && writeAll(fd, tail.constData(), tail.size(), at);
+        off_t formAt = 4;
+        const QByteArray form = be32(static_cast<quint32>(at - 8));
+        written = written && writeAll(fd, form.constData(), 4, formAt);
+        error = written ? 0 : errno;
+    }
+    if (error != 0 && ::ftruncate(fd, end) != 0) {
+        // The result is checked again after its tags: a chunk left half-written fails it.
+    }
+    ::close(fd);
+    return error == 0 ? QString() : systemReason(error);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The top-level chunks of a RIFF/WAVE file as its headers declare them, read without the sound
+// library, so that a chunk whose size runs past the file's end is seen for what it is.
+struct RiffChunk {
+    QByteArray id;         // "fmt ", "data", "LIST", "id3 " ...
+    QByteArray listType;   // a LIST chunk's type ("INFO", "adtl"); empty for the others
+    qint64 offset = 0;     // of its data, after the eight header bytes
+    qint64 declared = 0;   // the size its header states
+    qint64 available = 0;  // the bytes of it the file holds
+};
+
+struct RiffLayout {
+    bool isWave = false;  // begins with RIFF (or RF64) and WAVE
+    qint64 fileSize = 0;
+    QList<RiffChunk> chunks;
+    QString readError;  // why the file could not be read; empty when it could
+};
+
+// The chunks in file order. A chunk whose size runs past the end is the last one listed, but for
+// a data chunk whose writer did not know its length (its size left at 0xFFFFFFFF, or too large):
+// chunks after its sound that reach the file's end exactly (a LIST chunk written at the end of a
+// recording) are listed after it, and its available bytes end where they begin.
+RiffLayout ReadRiffLayout(const QString& path);
+
+// The bytes of a chunk that the file holds.
+QByteArray ReadChunkBytes(const QString& path, const RiffChunk& chunk);

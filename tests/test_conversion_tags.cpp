@@ -1,0 +1,395 @@
+// What a result keeps of its source's tags, converted by the real sox and committed as a run
+// commits it, then read back with TagLib: every ID3 frame as the source holds it, in the source
+// tag's own version; LIST/INFO text in the encoding its writer used; plain fields as MusicBrainz
+// Picard writes them in ID3v2.3; and every tag that is not kept named in the warnings.
+#include <taglib/aifffile.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tbytevectorstream.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/uniquefileidentifierframe.h>
+#include <taglib/xiphcomment.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "conversion/Converter.h"
+#include "conversion/ResultCommit.h"
+#include "conversion/TemporaryResult.h"
+#include "support/SoundFiles.h"
+#include "support/TagBytes.h"
+
+using TagBytes::Frame;
+
+namespace {
+
+const QByteArray kPicture = TagBytes::JpegLike(8783);
+
+// "ÿ" is FF 00 in UTF-16LE: unsynchronisation puts a 00 after its FF.
+const QString kTitle = QStringLiteral("Title \u00ff\u00e9 \u00ff");
+
+// The frames of each ID3 version's source: text in the encodings its writers use, a comment,
+// a picture full of FF 00 pairs; in v2.4 the frames v2.3 lacks.
+QList<Frame> framesOf(int version) {
+    if (version == 2) {
+        return {{"TT2", TagBytes::Utf16Text(kTitle)},
+                {"TP1", TagBytes::Latin1Text(QStringLiteral("Artist"))},
+                {"COM", TagBytes::CommentBody(QString(), QStringLiteral("Old"))},
+                {"PIC", TagBytes::PictureBody(kPicture, 2)}};
+    }
+    QList<Frame> frames = {{"TIT2", TagBytes::Utf16Text(kTitle)},
+                           {"TPE1", TagBytes::Latin1Text(QStringLiteral("Artist"))},
+                           {"COMM", TagBytes::CommentBody(QStringLiteral("iTunNORM"),
+                                                          QStringLiteral(" 0000044E 00000061"))},
+                           {"APIC", TagBytes::PictureBody(kPicture, version)},
+                           {"PRIV", QByteArray("Serato Markers\0\x01\xFF\x00\xFF", 19)}};
+    if (version == 4) {
+        frames +=
+            {{"TMOO", TagBytes::Utf8Text({QStringLiteral("Calm")})},
+             {"TSST", TagBytes::Utf8Text({QStringLiteral("Side B")})},
+             {"TDRL", TagBytes::Utf8Text({QStringLiteral("2021-03-04")})},
+             {"TDOR", TagBytes::Utf8Text({QStringLiteral("1979-05-06")})},
+             {"TPRO", TagBytes::Utf8Text({QStringLiteral("2021 Label")})},
+             {"TDTG", TagBytes::Utf8Text({QStringLiteral("2021-03-04T10:00:00")})},
+             {"TIPL", TagBytes::Utf8Text({QStringLiteral("producer"), QStringLiteral("Producer")})},
+             {"TMCL", TagBytes::Utf8Text({QStringLiteral("bass"), QStringLiteral("Bassist")})},
+             {"TCON", TagBytes::Utf8Text({QStringLiteral("Rock"), QStringLiteral("Jazz")})},
+             {"RVA2", QByteArray("track\0\x01\xFE\x00\x00", 10)}};
+    }
+    return frames;
+}
+
+// A one-second stereo WAV by sox.
+QString makeWav(const QString& folder, const QString& name = QStringLiteral("source.wav")) {
+    const QString wav = folder + QLatin1Char('/') + name;
+    return SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                            QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                            QStringLiteral("16"), wav, QStringLiteral("synth"), QStringLiteral("1"),
+                            QStringLiteral("sine"), QStringLiteral("440")})
+               ? wav
+               : QString();
+}
+
+// A FLAC with Vorbis comments as Picard writes them.
+QString makeFlac(const QString& folder) {
+    const QString flac = folder + QStringLiteral("/source.flac");
+    if (!SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                          QStringLiteral("-c"), QStringLiteral("2"), flac, QStringLiteral("synth"),
+                          QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440")})) {
+        return {};
+    }
+    TagLib::FLAC::File file(QFile::encodeName(flac).constData());
+    TagLib::Ogg::XiphComment* comment = file.xiphComment(true);
+    comment->removeAllFields();
+    const auto add = [&](const char* key, const char* value) {
+        comment->addField(key, TagLib::String(value, TagLib::String::UTF8), false);
+    };
+    add("TITLE", "Flac Title");
+    add("ARTIST", "First Artist");
+    add("ARTIST", "Second Artist");
+    add("GENRE", "Rock");
+    add("GENRE", "Jazz");
+    add("TRACKNUMBER", "1");
+    add("TRACKTOTAL", "4");
+    add("DISCNUMBER", "1");
+    add("DISCTOTAL", "2");
+    add("MOOD", "Calm");
+    add("MUSICBRAINZ_ALBUMID", "9e0e2bb2-4b86-4d5a-8a46-4a1a1a2b2c3d");
+    add("MUSICBRAINZ_ARTISTID", "11111111-2222-3333-4444-555555555555");
+    add("MUSICBRAINZ_TRACKID", "66666666-7777-8888-9999-000000000000");
+    file.save();
+    return flac;
+}
+
+// The frames' bytes as TagLib renders each, the frame header's flags and size as the result's
+// version writes them.
+QStringList rendered(const TagLib::ID3v2::FrameList& frames) {
+    QStringList found;
+    for (const TagLib::ID3v2::Frame* frame : frames) {
+        const TagLib::ByteVector bytes = frame->render();
+        // The fields alone: the header's size field differs between v2.3 and v2.4.
+        const TagLib::ByteVector fields = bytes.mid(10);
+        found << QString::fromLatin1(QByteArray(frame->frameID().data(), 4)) + QLatin1Char(' ') +
+                     QString::fromLatin1(QByteArray(fields.data(), fields.size()).toHex());
+    }
+    return found;
+}
+
+// The source's ID3 tag read with TagLib from the tag's own bytes.
+class HeldTag : public TagLib::File {
+public:
+    explicit HeldTag(TagLib::IOStream* stream) : TagLib::File(stream) {}
+    TagLib::Tag* tag() const override { return nullptr; }
+    TagLib::AudioProperties* audioProperties() const override { return nullptr; }
+    bool save() override { return false; }
+};
+
+// "ID=text" of each frame of the result, and its version as "version=N".
+QStringList frameTexts(const TagLib::ID3v2::Tag& tag) {
+    QStringList found{QStringLiteral("version=%1").arg(tag.header()->majorVersion())};
+    for (const TagLib::ID3v2::Frame* frame : tag.frameList()) {
+        QString text = QString::fromStdString(frame->toString().to8Bit(true));
+        if (const auto* ufid =
+                dynamic_cast<const TagLib::ID3v2::UniqueFileIdentifierFrame*>(frame)) {
+            text = QString::fromStdString(ufid->owner().to8Bit(true)) + QLatin1Char(' ') +
+                   QString::fromLatin1(
+                       QByteArray(ufid->identifier().data(), ufid->identifier().size()));
+        }
+        if (const auto* text3 = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame);
+            text3 && text3->fieldList().size() > 1 &&
+            !dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame)) {
+            text += QStringLiteral(" (%1 values)").arg(text3->fieldList().size());
+        }
+        found << QString::fromLatin1(QByteArray(frame->frameID().data(), 4)) + QLatin1Char('=') +
+                     text;
+    }
+    return found;
+}
+
+// Converts with the real sox and commits the result as a run does; meanwhile runs between the
+// two.
+CommitOutcome convertAndCommit(const QString& source, const QString& aiff,
+                               const std::function<void()>& meanwhile = {}) {
+    TemporaryResult result;
+    if (!result.create(aiff).isEmpty()) {
+        return {QStringLiteral("(no temporary result)"), {}};
+    }
+    QStringList command = Converter::CommandLine(SoundFiles::realSox(), source, result.path());
+    const QString program = command.takeFirst();
+    if (QProcess::execute(program, command) != 0) {
+        return {QStringLiteral("(sox failed)"), {}};
+    }
+    if (meanwhile) {
+        meanwhile();
+    }
+    CommitClaim claim;
+    return CommitResult(result, source, claim);
+}
+
+}  // namespace
+
+class ConversionTagsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tagsCarried_data();
+    void tagsCarried();
+    void tagsNotCarriedAreSaid_data();
+    void tagsNotCarriedAreSaid();
+    void aFullDiskGivesItsReason();
+};
+
+void ConversionTagsTest::tagsCarried_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("id3Version");  // of the source's id3 chunk; 0 for none
+    QTest::addColumn<bool>("unsynchronised");
+    QTest::addColumn<QByteArray>("info");       // a LIST/INFO chunk
+    QTest::addColumn<QStringList>("expected");  // frames of the result, beyond the source's own
+    QTest::addColumn<QStringList>("warnings");
+
+    for (const int version : {2, 3, 4}) {
+        for (const bool unsync : {false, true}) {
+            if (version == 2 && unsync) {
+                continue;
+            }
+            QTest::addRow("ID3v2.%d%s", version, unsync ? " unsynchronised" : "")
+                << "wav" << version << unsync << QByteArray()
+                << QStringList{QStringLiteral("version=%1").arg(version == 4 ? 4 : 3)}
+                << QStringList{};
+        }
+    }
+    QTest::newRow("INFO in UTF-8")
+        << "wav" << 0 << false
+        << TagBytes::InfoChunk({{"INAM", "D\xc3\xa9j\xc3\xa0 vu"},
+                                {"IART",
+                                 "Caf\xc3\xa9 \xc3\x91"
+                                 "and\xc3\xba"},
+                                {"ICMT", "Remastered"},
+                                {"ITRK", "7"}})
+        << QStringList{"version=3", "TIT2=D\u00e9j\u00e0 vu", "TPE1=Caf\u00e9 \u00d1and\u00fa",
+                       "COMM=Remastered", "TRCK=7"}
+        << QStringList{};
+    QTest::newRow("INFO in Windows-1252")
+        << "wav" << 0 << false
+        << TagBytes::InfoChunk({{"INAM", "D\xe9j\xe0 vu"},
+                                {"IART",
+                                 "Caf\xe9 \xd1"
+                                 "and\xfa"},
+                                {"IPRD", "\x93Quoted\x94 \x80 5"},
+                                {"IGNR", "Ambient"}})
+        << QStringList{"version=3", "TIT2=D\u00e9j\u00e0 vu", "TPE1=Caf\u00e9 \u00d1and\u00fa",
+                       "TALB=\u201cQuoted\u201d \u20ac 5", "TCON=Ambient"}
+        << QStringList{};
+    QTest::newRow("INFO comment beside iTunNORM")
+        << "wav" << 3 << false
+        << TagBytes::InfoChunk({{"ICMT", "Remastered"}, {"INAM", "Info Title"}})
+        << QStringList{"version=3", "COMM=Remastered"} << QStringList{};
+    QTest::newRow("FLAC with totals, MusicBrainz ids, two artists")
+        << "flac" << 0 << false << QByteArray()
+        << QStringList{"version=3",
+                       "TIT2=Flac Title",
+                       "TPE1=First Artist/Second Artist",
+                       "TCON=Rock/Jazz",
+                       "TRCK=1/4",
+                       "TPOS=1/2",
+                       "TXXX=[MOOD] Calm",
+                       "TXXX=[MusicBrainz Album Id] "
+                       "9e0e2bb2-4b86-4d5a-8a46-4a1a1a2b2c3d",
+                       "TXXX=[MusicBrainz Artist Id] "
+                       "11111111-2222-3333-4444-555555555555",
+                       "UFID=http://musicbrainz.org 66666666-7777-8888-9999-000000000000"}
+        << QStringList{};
+}
+
+// The result's ID3 tag holds each frame of the source's, in order, rendered byte for byte as
+// the source's (a picture's bytes the very bytes written into the source), in the source's own
+// version; then the other fields as expected; and nothing is lost without a warning.
+void ConversionTagsTest::tagsCarried() {
+    QFETCH(QString, kind);
+    QFETCH(int, id3Version);
+    QFETCH(bool, unsynchronised);
+    QFETCH(QByteArray, info);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, warnings);
+    QTemporaryDir folder;
+    QString source;
+    QByteArray id3;
+    if (kind == QLatin1String("flac")) {
+        source = makeFlac(folder.path());
+    } else {
+        source = makeWav(folder.path());
+        QByteArray chunks = info;
+        if (id3Version) {
+            id3 = TagBytes::Id3Tag(id3Version, framesOf(id3Version), unsynchronised);
+            chunks += TagBytes::Chunk("id3 ", id3);
+        }
+        QVERIFY(TagBytes::AppendChunks(source, chunks));
+    }
+    QVERIFY(!source.isEmpty());
+    const QString aiff = folder.filePath(QStringLiteral("source.aif"));
+
+    const CommitOutcome outcome = convertAndCommit(source, aiff);
+    QCOMPARE(outcome.failure, QString());
+    QCOMPARE(outcome.warnings, warnings);
+
+    TagLib::RIFF::AIFF::File result(QFile::encodeName(aiff).constData());
+    QVERIFY(result.isValid());
+    QVERIFY(result.hasID3v2Tag());
+    const TagLib::ID3v2::FrameList resultFrames = result.tag()->frameList();
+    const QStringList texts = frameTexts(*result.tag());
+    for (const QString& line : expected) {
+        QVERIFY2(texts.contains(line), qPrintable(line + QStringLiteral(" not in: ") +
+                                                  texts.join(QStringLiteral(" | "))));
+    }
+    if (id3.isEmpty()) {
+        return;
+    }
+    TagLib::ByteVectorStream stream(
+        TagLib::ByteVector(id3.constData(), static_cast<unsigned int>(id3.size())));
+    HeldTag held(&stream);
+    const TagLib::ID3v2::Tag sourceTag(&held, 0);
+    const QStringList sourceFrames = rendered(sourceTag.frameList());
+    QCOMPARE(sourceFrames.size(), framesOf(id3Version).size());
+    QCOMPARE(rendered(resultFrames).mid(0, sourceFrames.size()), sourceFrames);
+    const TagLib::ID3v2::FrameList pictures = result.tag()->frameListMap()["APIC"];
+    QCOMPARE(pictures.size(), 1u);
+    const TagLib::ByteVector picture =
+        static_cast<const TagLib::ID3v2::AttachedPictureFrame*>(pictures.front())->picture();
+    QCOMPARE(QByteArray(picture.data(), picture.size()).toHex(), kPicture.toHex());
+}
+
+void ConversionTagsTest::tagsNotCarriedAreSaid_data() {
+    QTest::addColumn<QByteArray>("chunks");   // after the sound
+    QTest::addColumn<bool>("sourceRemoved");  // after sox, before the commit
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("expected");  // frames of the result; empty for none
+    const QString notCarried = QStringLiteral("its tags could not be carried over: ");
+    const QByteArray id3 = TagBytes::Id3Tag(3, framesOf(3));
+    QByteArray cutId3 = TagBytes::Chunk("id3 ", id3);
+    cutId3.replace(4, 4, QByteArray("\xFF\xFF\x00\x00", 4));  // 65,535 bytes, more than it holds
+    QTest::newRow("an id3 chunk whose size runs past the file's end")
+        << cutId3 << false << QStringList{notCarried + "its id3 chunk is cut short"}
+        << QStringList{"TIT2=" + kTitle, "TPE1=Artist"};
+    QByteArray cutInfo = TagBytes::InfoChunk({{"INAM", "Info Title"}, {"IART", "Info Artist"}});
+    cutInfo.chop(8);
+    QTest::newRow("a LIST/INFO chunk cut in its last field")
+        << cutInfo << false << QStringList{notCarried + "its LIST/INFO chunk is cut short"}
+        << QStringList{"TIT2=Info Title"};
+    QList<Frame> withEncrypted = framesOf(4);
+    withEncrypted.append({"GEOB", QByteArray("secret", 6), true});
+    QTest::newRow("an encrypted frame")
+        << TagBytes::Chunk("id3 ", TagBytes::Id3Tag(4, withEncrypted)) << false
+        << QStringList{"its tag frame \"GEOB\" is encrypted and was not kept"}
+        << QStringList{"TIT2=" + kTitle, "TMOO=Calm"};
+    QTest::newRow("a source removed during its conversion")
+        << TagBytes::Chunk("id3 ", id3) << true
+        << QStringList{notCarried + "the source could not be read (No such file or directory)"}
+        << QStringList{};
+}
+
+// Each tag that is not carried over is named with its reason, and the sound is converted.
+void ConversionTagsTest::tagsNotCarriedAreSaid() {
+    QFETCH(QByteArray, chunks);
+    QFETCH(bool, sourceRemoved);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, expected);
+    QTemporaryDir folder;
+    const QString source = makeWav(folder.path());
+    QVERIFY(TagBytes::AppendChunks(source, chunks));
+    const QString aiff = folder.filePath(QStringLiteral("source.aif"));
+    const CommitOutcome outcome = convertAndCommit(source, aiff, [&] {
+        if (sourceRemoved) {
+            QFile::remove(source);
+        }
+    });
+    QCOMPARE(outcome.failure, QString());
+    for (const QString& warning : warnings) {
+        QVERIFY2(outcome.warnings.contains(warning),
+                 qPrintable(outcome.warnings.join(QStringLiteral(" | "))));
+    }
+    TagLib::RIFF::AIFF::File result(QFile::encodeName(aiff).constData());
+    QVERIFY(result.isValid());
+    QCOMPARE(result.audioProperties() ? result.audioProperties()->sampleFrames() : 0u, 44100u);
+    QCOMPARE(result.hasID3v2Tag(), !expected.isEmpty());
+    const QStringList texts = expected.isEmpty() ? QStringList() : frameTexts(*result.tag());
+    for (const QString& line : expected) {
+        QVERIFY2(texts.contains(line), qPrintable(line + QStringLiteral(" not in: ") +
+                                                  texts.join(QStringLiteral(" | "))));
+    }
+}
+
+// A tag that does not fit on the disk fails its file with the system's reason, and leaves
+// nothing behind there.
+void ConversionTagsTest::aFullDiskGivesItsReason() {
+    QTemporaryDir folder;
+    QTemporaryDir disk;
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=512k"), QStringLiteral("tonvale-full"), disk.path()});
+    if (!mount.waitForFinished() || mount.exitCode() != 0) {
+        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here: ") +
+                         QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()));
+    }
+    const auto unmount =
+        qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk.path()}); });
+    const QString source = makeWav(folder.path());
+    QVERIFY(TagBytes::AppendChunks(
+        source, TagBytes::Chunk(
+                    "id3 ", TagBytes::Id3Tag(3, {{"TIT2", TagBytes::Latin1Text("Big")},
+                                                 {"APIC", TagBytes::PictureBody(
+                                                              TagBytes::JpegLike(1 << 20), 3)}}))));
+    const QString aiff = disk.filePath(QStringLiteral("source.aif"));
+    const CommitOutcome outcome = convertAndCommit(source, aiff);
+    QCOMPARE(outcome.failure,
+             QStringLiteral("its tags could not be written: No space left on device"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+QTEST_GUILESS_MAIN(ConversionTagsTest)
+#include "test_conversion_tags.moc"
