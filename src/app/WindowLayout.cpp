@@ -16,6 +16,7 @@
 #include "app/TextProgressBar.h"
 #include "app/Twips.h"
 #include "conversion/ProgressDisplay.h"
+#include "listui/RowPathDelegate.h"
 
 namespace WindowLayout {
 
@@ -60,12 +61,14 @@ void buildList(QWidget& window, WindowControls& ui, QAbstractItemModel* model) {
     ui.ListView1->setRootIsDecorated(false);
     ui.ListView1->setItemsExpandable(false);
     ui.ListView1->setUniformRowHeights(true);
-    ui.ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl with the arrows and clicks, and Ctrl+A, select several rows.
+    ui.ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ui.ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui.ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.ListView1->setDragEnabled(false);
     ui.ListView1->setAcceptDrops(true);
     ui.ListView1->header()->setStretchLastSection(false);
+    ui.ListView1->setItemDelegate(new RowPathDelegate(ui.ListView1));
     ui.ListView1->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
