@@ -95,12 +95,20 @@ QAccessibleInterface* accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-// The names of the window's accessible children.
+// The names of everything in the window's accessible tree below it (the controls lie on a
+// surface in a scroll area).
 QStringList accessibleChildren(Form1& form) {
     QStringList names;
-    QAccessibleInterface* window = accessible(&form);
-    for (int i = 0; i < window->childCount(); ++i) {
-        names << window->child(i)->object()->objectName();
+    QList<QAccessibleInterface*> pending = {accessible(&form)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* parent = pending.takeFirst();
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QAccessibleInterface* child = parent->child(i);
+            if (child && child->object()) {
+                names << child->object()->objectName();
+                pending << child;
+            }
+        }
     }
     return names;
 }
@@ -128,6 +136,29 @@ QStringList barTexts() {
         }
     }
     return texts;
+}
+
+// A converter that fails at once, but for a file named slow* only once the file go exists.
+QByteArray slowWaitsFor(const QString& go) {
+    return QStringLiteral(
+               "#!/bin/sh\n"
+               "case $(basename \"$2\") in\n"
+               "  slow*) while [ ! -e '%1' ]; do sleep 0.02; done;;\n"
+               "esac\n"
+               "exit 1\n")
+        .arg(go)
+        .toUtf8();
+}
+
+// A run of these files in folder, beside their sources, this many at once, polled often.
+void prepareRun(FormFixture& f, const QString& folder, int parallel,
+                std::initializer_list<const char*> names) {
+    f->conversionRun().setPollInterval(5);
+    Settings::write(Settings::kParallelConversions, QString::number(parallel));
+    ui(f).Option2->setChecked(true);
+    for (const char* name : names) {
+        f->fileList().AppendFileRow(SoundFiles::makeWav(folder, QLatin1String(name)));
+    }
 }
 
 double luminance(const QColor& colour) {
@@ -216,6 +247,7 @@ private slots:
     void longPathsShortenedInTheMiddle_data();
     void longPathsShortenedInTheMiddle();
     void enteringTheListIsHeard();
+    void noFocusEventOutOfSight();
     void barTextToldOnceASecond();
     void detailsAndCopyReport();
     void runAsHeard();
@@ -469,6 +501,25 @@ void AccessibilityTest::enteringTheListIsHeard() {
     QVERIFY(row->state().focused);
 }
 
+// As the window becomes active, the only focus heard is the window's: nothing off its face.
+void AccessibilityTest::noFocusEventOutOfSight() {
+    if (!HeardEvents::bridgeOn()) {
+        QSKIP("accessibility events need a screen-reader bridge (test_accessibility_bridge)");
+    }
+    const HeardEvents events;
+    FormFixture f;
+    QApplication::setActiveWindow(&f.form());
+    QTRY_VERIFY(f->isActiveWindow());
+    QTRY_VERIFY(!events.of(&f.form(), QAccessible::Focus).isEmpty());
+    QVERIFY(ui(f).Command1);
+    QCOMPARE(events.of(ui(f).Command1, QAccessible::Focus).size(), 0);
+    for (const auto& event : HeardEvents::heard()) {
+        if (event.type == QAccessible::Focus) {
+            QCOMPARE(event.object, static_cast<QObject*>(&f.form()));
+        }
+    }
+}
+
 // The wait notice counts ten times a second; a screen reader hears the text at most once a
 // second, the latest text once the second is over.
 void AccessibilityTest::barTextToldOnceASecond() {
@@ -529,21 +580,9 @@ void AccessibilityTest::detailsAndCopyReport() {
 void AccessibilityTest::runAsHeard() {
     QTemporaryDir dir;
     const QString go = dir.filePath(QStringLiteral("go"));
-    StandInConverter converter(
-        QStringLiteral("#!/bin/sh\n"
-                       "case $(basename \"$2\") in\n"
-                       "  slow*) while [ ! -e '%1' ]; do sleep 0.02; done;;\n"
-                       "esac\n"
-                       "exit 1\n")
-            .arg(go)
-            .toUtf8());
+    StandInConverter converter(slowWaitsFor(go));
     FormFixture f;
-    f->conversionRun().setPollInterval(5);
-    Settings::write(Settings::kParallelConversions, QStringLiteral("2"));
-    ui(f).Option2->setChecked(true);
-    for (const char* name : {"slow.wav", "b.wav"}) {
-        f->fileList().AppendFileRow(SoundFiles::makeWav(dir.path(), QLatin1String(name)));
-    }
+    prepareRun(f, dir.path(), 2, {"slow.wav", "b.wav"});
     const QString title = f->windowTitle();
     QString captionBehindTheBox;
     f.dialogs().copyReportPresses = 1;
@@ -597,21 +636,9 @@ void AccessibilityTest::barDuringARun() {
     }
     QTemporaryDir dir;
     const QString go = dir.filePath(QStringLiteral("go"));
-    StandInConverter converter(
-        QStringLiteral("#!/bin/sh\n"
-                       "case $(basename \"$2\") in\n"
-                       "  slow*) while [ ! -e '%1' ]; do sleep 0.02; done;;\n"
-                       "esac\n"
-                       "exit 1\n")
-            .arg(go)
-            .toUtf8());
+    StandInConverter converter(slowWaitsFor(go));
     FormFixture f;
-    f->conversionRun().setPollInterval(5);
-    Settings::write(Settings::kParallelConversions, QStringLiteral("1"));
-    ui(f).Option2->setChecked(true);
-    for (const char* name : {"quick.wav", "slow.wav"}) {
-        f->fileList().AppendFileRow(SoundFiles::makeWav(dir.path(), QLatin1String(name)));
-    }
+    prepareRun(f, dir.path(), 1, {"quick.wav", "slow.wav"});
     watchedBar = ui(f).ProgressBar1;
     QAccessible::installUpdateHandler(recordBarEvent);
     QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);

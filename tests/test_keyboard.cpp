@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +136,16 @@ QMenu* openMenu(FormFixture& f, const QString& how, int row) {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
+// Rows A to E in the list, which has the focus, selected as selectAs does.
+bool fiveRowsSelectedAs(FormFixture& f, const QString& how) {
+    fill(f.form(), abc("ABCDE"));
+    if (!focusOn(f, ui(f).ListView1)) {
+        return false;
+    }
+    selectAs(f, how);
+    return true;
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -169,6 +181,7 @@ private slots:
     void focusRing_data();
     void focusRing();
     void folderRefusalFocusesTheFolderBox();
+    void windowInsideASmallScreen();
 };
 
 void KeyboardTest::init() {
@@ -415,9 +428,7 @@ void KeyboardTest::severalRowsAtOnce() {
     QFETCH(QStringList, after);
     QFETCH(QList<int>, selectedAfter);
     FormFixture f;
-    fill(f.form(), abc("ABCDE"));
-    QVERIFY(focusOn(f, ui(f).ListView1));
-    selectAs(f, how);
+    QVERIFY(fiveRowsSelectedAs(f, how));
     if (key > 1) {
         QTest::keyClick(ui(f).ListView1, static_cast<Qt::Key>(key),
                         Qt::KeyboardModifiers::fromInt(modifiers));
@@ -460,9 +471,7 @@ void KeyboardTest::dragOfABlock() {
     QFETCH(QStringList, after);
     QFETCH(QList<int>, selectedAfter);
     FormFixture f;
-    fill(f.form(), abc("ABCDE"));
-    QVERIFY(focusOn(f, ui(f).ListView1));
-    selectAs(f, how);
+    QVERIFY(fiveRowsSelectedAs(f, how));
     press(f.form(), pressed);
     if (movedTo > 0) {
         const int step = movedTo > pressed ? 1 : -1;
@@ -671,7 +680,7 @@ void KeyboardTest::tabOrder() {
     QFETCH(QStringList, order);
     FormFixture f;
     (beside ? ui(f).Option2 : ui(f).Option1)->setChecked(true);
-    QVERIFY(focusOn(f, ui(f).Command1));
+    QVERIFY(focusOn(f, &f.form()));
     QStringList visited;
     while (visited.size() < order.size()) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -699,10 +708,12 @@ void KeyboardTest::firstKeyRetiresTheHiddenHolder() {
     QFETCH(int, key);
     QFETCH(QString, focusAfter);
     FormFixture f;
-    QVERIFY(focusOn(f, ui(f).Command1));
-    // The window opens with no visible control focused.
+    QApplication::setActiveWindow(&f.form());
+    QVERIFY(QTest::qWaitForWindowActive(&f.form()));
+    // The window opens with the focus on itself: no control looks focused.
+    QCOMPARE(QApplication::focusWidget(), &f.form());
     QVERIFY(!f->rect().intersects(ui(f).Command1->geometry()));
-    QTest::keyClick(ui(f).Command1, static_cast<Qt::Key>(key));
+    QTest::keyClick(&f.form(), static_cast<Qt::Key>(key));
     QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
     QTRY_VERIFY(!f->findChild<QWidget*>(QStringLiteral("Command1")));
     // Backwards round the whole cycle: the holder is never met again.
@@ -757,6 +768,45 @@ void KeyboardTest::folderRefusalFocusesTheFolderBox() {
     QCOMPARE(shownBoxes(f.dialogs()),
              QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
     QCOMPARE(QApplication::focusWidget(), ui(f).Text1);
+}
+
+// On a screen smaller than the window (1366x768 at 200 %: 683x384), the window fits the
+// available screen, wholly inside it, and its controls scroll into view as Tab reaches them.
+// smoke_small_screen runs this on such a screen; elsewhere it is skipped.
+void KeyboardTest::windowInsideASmallScreen() {
+    FormFixture f;
+    const QRect available = f->screen()->availableGeometry();
+    const QSize whole = f->findChild<QWidget*>(QStringLiteral("Surface"))->size();
+    if (available.height() >= whole.height() && available.width() >= whole.width()) {
+        QSKIP("the screen holds the whole window; smoke_small_screen runs this on a small one");
+    }
+    QTRY_VERIFY2(available.contains(f->frameGeometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5,%6 %7x%8")
+                                .arg(f->frameGeometry().x())
+                                .arg(f->frameGeometry().y())
+                                .arg(f->frameGeometry().width())
+                                .arg(f->frameGeometry().height())
+                                .arg(available.x())
+                                .arg(available.y())
+                                .arg(available.width())
+                                .arg(available.height())));
+    // No window manager on the private server: the window is made active by hand.
+    QApplication::setActiveWindow(&f.form());
+    QTRY_VERIFY(f->isActiveWindow());
+    ui(f).ListView1->setFocus(Qt::TabFocusReason);
+    // Round the Tab cycle: each control shows whole in the window as it gets the focus.
+    for (int step = 0; step < 12; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        const QRect shown(focused->mapTo(&f.form(), QPoint(0, 0)), focused->size());
+        QVERIFY2(f->rect().contains(shown), qPrintable(focused->objectName()));
+    }
+    // The bar at the bottom can be scrolled to.
+    auto* scroller = f->findChild<QScrollArea*>(QStringLiteral("Scroller"));
+    QVERIFY(scroller);
+    scroller->ensureWidgetVisible(ui(f).ProgressBar1, 0, 0);
+    const QRect bar(ui(f).ProgressBar1->mapTo(&f.form(), QPoint(0, 0)), ui(f).ProgressBar1->size());
+    QVERIFY(f->rect().contains(bar));
 }
 
 QTEST_MAIN(KeyboardTest)

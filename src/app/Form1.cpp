@@ -174,8 +174,7 @@ void Form1::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         if (QScreen* screen = this->screen()) {
-            const QRect available = screen->availableGeometry();
-            move(available.center() - QPoint(width() / 2, height() / 2));
+            WindowLayout::FitToScreen(*this, screen->availableGeometry());
         }
     }
     QWidget::showEvent(event);
