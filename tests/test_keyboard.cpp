@@ -169,6 +169,7 @@ private slots:
     void typeAheadByFileName();
     void menuFocusByKey_data();
     void menuFocusByKey();
+    void closingTheMenuLeavesTheSelection();
     void keys_data();
     void keys();
     void escapeStopsARun();
@@ -555,6 +556,20 @@ void KeyboardTest::menuFocusByKey() {
     QCOMPARE(rows(f.form()), afterHome == QLatin1String("Move Up")     ? abc("BAC")
                              : afterHome == QLatin1String("Move Down") ? abc("BAC")
                                                                        : QStringList());
+}
+
+// The focus coming back from a menu closed with Escape is no entering: a list with no row
+// selected stays so.
+void KeyboardTest::closingTheMenuLeavesTheSelection() {
+    FormFixture f;
+    fill(f.form(), kABC);
+    QVERIFY(focusOn(f, ui(f).ListView1));
+    ui(f).ListView1->clearSelection();
+    QMenu* menu = openMenu(f, QStringLiteral("Menu key"), 0);
+    QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), ui(f).ListView1);
+    QCOMPARE(selectedRows(f), QList<int>());
 }
 
 void KeyboardTest::keys_data() {

@@ -28,8 +28,8 @@ void ListView1_DblClick(FileList& list, RowSelection& selection, const BusyState
 }
 
 void ListView1_GotFocus(const FileList& list, RowSelection& selection, Qt::FocusReason reason) {
-    // A click selects what it clicks.
-    if (reason == Qt::MouseFocusReason || list.rowCount() == 0 ||
+    // A click selects what it clicks; a closing menu hands the focus back to a list as it was.
+    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || list.rowCount() == 0 ||
         !selection.selectedRows().isEmpty()) {
         return;
     }
