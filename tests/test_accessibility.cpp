@@ -1,27 +1,36 @@
 // What a screen reader meets, through the real widgets' accessible interfaces: names,
-// descriptions and roles, the rows, the bar's text and its events during a run; and captions
-// that stay readable under light, dark and high-contrast palettes.
+// descriptions and roles, the rows and their places, the bar's text and its events during a
+// run, the window's busy state, the closing box's details; and captions that stay readable under
+// light, dark and high-contrast palettes.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolTip>
 #include <QTreeView>
 #include <cmath>
 #include <memory>
 
+#include "app/QtDialogs.h"
 #include "app/TextProgressBar.h"
 #include "common/FileList.h"
+#include "common/FileListModel.h"
 #include "conversion/ConversionRun.h"
+#include "listui/RowPathDelegate.h"
 #include "settings/Settings.h"
 #include "support/FormFixture.h"
 #include "support/ListMouse.h"
@@ -34,18 +43,72 @@ namespace {
 const QString kHint = QStringLiteral(
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
     "window to reveal full names.");
-const QString kListKeys = QStringLiteral(" Alt+Up, Alt+Down: move the selected row.");
+const QString kListKeys = QStringLiteral(
+    " Del: remove the selected rows. Menu: the list's commands. Alt+Up, Alt+Down: move the "
+    "selected rows; Alt+Home, Alt+End: to the top, to the bottom.");
+
+// Every accessibility event while it lives, as a screen reader's bridge would get them; Qt sends
+// them only with the bridge on (test_accessibility_bridge runs those cases in a session of its
+// own).
+struct HeardEvents {
+    struct Heard {
+        QObject* object;
+        QAccessible::Event type;
+        int child;
+        QAccessible::State changed;
+        QString value;
+    };
+    HeardEvents() {
+        heard().clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            QAccessible::State changed;
+            if (event->type() == QAccessible::StateChanged) {
+                changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+            }
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(event->object());
+            heard().append({event->object(), event->type(), event->child(), changed,
+                            iface ? iface->text(QAccessible::Value) : QString()});
+        });
+    }
+    ~HeardEvents() { QAccessible::installUpdateHandler(nullptr); }
+    static QList<Heard>& heard() {
+        static QList<Heard> events;
+        return events;
+    }
+    // Whether events are heard at all: only where a screen reader's bridge is on.
+    static bool bridgeOn() {
+        return qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") &&
+               QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
+    }
+    QList<Heard> of(QObject* object, QAccessible::Event type) const {
+        QList<Heard> found;
+        for (const Heard& event : heard()) {
+            if (event.object == object && event.type == type) {
+                found.append(event);
+            }
+        }
+        return found;
+    }
+};
 
 QAccessibleInterface* accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-// The names of the window's accessible children.
+// The names of everything in the window's accessible tree below it (the controls lie on a
+// surface in a scroll area).
 QStringList accessibleChildren(Form1& form) {
     QStringList names;
-    QAccessibleInterface* window = accessible(&form);
-    for (int i = 0; i < window->childCount(); ++i) {
-        names << window->child(i)->object()->objectName();
+    QList<QAccessibleInterface*> pending = {accessible(&form)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* parent = pending.takeFirst();
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QAccessibleInterface* child = parent->child(i);
+            if (child && child->object()) {
+                names << child->object()->objectName();
+                pending << child;
+            }
+        }
     }
     return names;
 }
@@ -73,6 +136,29 @@ QStringList barTexts() {
         }
     }
     return texts;
+}
+
+// A converter that fails at once, but for a file named slow* only once the file go exists.
+QByteArray slowWaitsFor(const QString& go) {
+    return QStringLiteral(
+               "#!/bin/sh\n"
+               "case $(basename \"$2\") in\n"
+               "  slow*) while [ ! -e '%1' ]; do sleep 0.02; done;;\n"
+               "esac\n"
+               "exit 1\n")
+        .arg(go)
+        .toUtf8();
+}
+
+// A run of these files in folder, beside their sources, this many at once, polled often.
+void prepareRun(FormFixture& f, const QString& folder, int parallel,
+                std::initializer_list<const char*> names) {
+    f->conversionRun().setPollInterval(5);
+    Settings::write(Settings::kParallelConversions, QString::number(parallel));
+    ui(f).Option2->setChecked(true);
+    for (const char* name : names) {
+        f->fileList().AppendFileRow(SoundFiles::makeWav(folder, QLatin1String(name)));
+    }
 }
 
 double luminance(const QColor& colour) {
@@ -154,6 +240,17 @@ private slots:
     void listDescriptionFollowsTheRows();
     void rowsByFileNameFirst();
     void hiddenHolderLeavesTheTree();
+    void rowPlaceAndPath_data();
+    void rowPlaceAndPath();
+    void rowTooltips_data();
+    void rowTooltips();
+    void longPathsShortenedInTheMiddle_data();
+    void longPathsShortenedInTheMiddle();
+    void enteringTheListIsHeard();
+    void noFocusEventOutOfSight();
+    void barTextToldOnceASecond();
+    void detailsAndCopyReport();
+    void runAsHeard();
     void barDuringARun();
     void captionContrast_data();
     void captionContrast();
@@ -194,7 +291,7 @@ void AccessibilityTest::controls_data() {
     QTest::newRow("folder box") << "Text1" << int(QAccessible::EditableText)
                                 << "Save results to this folder:"
                                 << "";
-    QTest::newRow("...") << "PushButton7" << int(QAccessible::Button) << "..."
+    QTest::newRow("...") << "PushButton7" << int(QAccessible::Button) << "Choose folder"
                          << "Choose the folder for the results";
     QTest::newRow("keep sub-folders")
         << "Check1" << int(QAccessible::CheckBox) << "Keep sub-folders"
@@ -208,8 +305,8 @@ void AccessibilityTest::controls_data() {
     QTest::newRow("Start Converting")
         << "PushButton2" << int(QAccessible::Button) << "Start Converting"
         << "Ctrl+Return";
-    QTest::newRow("bar") << "ProgressBar1" << int(QAccessible::ProgressBar) << "Progress"
-                         << "Progress Bar";
+    QTest::newRow("bar at rest") << "ProgressBar1" << int(QAccessible::ProgressBar) << "Progress"
+                                 << "Idle";
 }
 
 void AccessibilityTest::controls() {
@@ -266,6 +363,266 @@ void AccessibilityTest::hiddenHolderLeavesTheTree() {
     QVERIFY(accessibleChildren(f.form()).contains(QStringLiteral("ListView1")));
 }
 
+void AccessibilityTest::rowPlaceAndPath_data() {
+    QTest::addColumn<int>("key");  // pressed with Alt on row 2; 0: none
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::newRow("as added") << 0
+                              << QStringList{"/music/a.wav, 1 of 3", "/music/b.wav, 2 of 3",
+                                             "/music/c.wav, 3 of 3"};
+    QTest::newRow("row 2 moved down")
+        << +Qt::Key_Down
+        << QStringList{"/music/a.wav, 1 of 3", "/music/c.wav, 2 of 3", "/music/b.wav, 3 of 3"};
+    QTest::newRow("row 2 moved to the top")
+        << +Qt::Key_Home
+        << QStringList{"/music/b.wav, 1 of 3", "/music/a.wav, 2 of 3", "/music/c.wav, 3 of 3"};
+    QTest::newRow("row 2 removed")
+        << +Qt::Key_Delete << QStringList{"/music/a.wav, 1 of 2", "/music/c.wav, 2 of 2"};
+}
+
+// A row's description holds its path and its place, which follows a move.
+void AccessibilityTest::rowPlaceAndPath() {
+    QFETCH(int, key);
+    QFETCH(QStringList, descriptions);
+    FormFixture f;
+    fill(f.form(), {"/music/a.wav", "/music/b.wav", "/music/c.wav"});
+    click(f.form(), 2);
+    if (key != 0) {
+        QTest::keyClick(ui(f).ListView1, static_cast<Qt::Key>(key),
+                        key == Qt::Key_Delete ? Qt::NoModifier : Qt::AltModifier);
+    }
+    QAccessibleTableInterface* table = accessible(ui(f).ListView1)->tableInterface();
+    QVERIFY(table);
+    QTRY_COMPARE(table->rowCount(), descriptions.size());
+    QStringList heard;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QTRY_VERIFY(table->cellAt(row, 0) != nullptr);
+        heard << table->cellAt(row, 0)->text(QAccessible::Description);
+    }
+    QCOMPARE(heard, descriptions);
+}
+
+void AccessibilityTest::rowTooltips_data() {
+    QTest::addColumn<int>("row");  // 0: the empty space below the rows
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("first row") << 1 << "/music/a.wav";
+    QTest::newRow("long row") << 2 << "/music/Artist/Album/02 A long title.wav";
+    QTest::newRow("below the rows") << 0 << kHint;
+}
+
+// Over a row the tooltip is its whole path; over the empty space, the list's hint.
+void AccessibilityTest::rowTooltips() {
+    QFETCH(int, row);
+    QFETCH(QString, tip);
+    FormFixture f;
+    fill(f.form(), {"/music/a.wav", "/music/Artist/Album/02 A long title.wav"});
+    QWidget* viewport = ui(f).ListView1->viewport();
+    const QPoint at = pointOf(f.form(), row);
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    QTRY_COMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
+}
+
+void AccessibilityTest::longPathsShortenedInTheMiddle_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("room");  // the width of this text is what the row has
+    QTest::addColumn<bool>("shortened");
+    const QString album = QStringLiteral(
+        "/home/someone/Music/An Artist With A Long Name/An "
+        "Album With An Even Longer Name (Deluxe Edition)/");
+    QTest::newRow("fits") << "/music/a.wav"
+                          << "/music/a.wav" << false;
+    QTest::newRow("track 1") << album + "01 Intro.wav"
+                             << "/home/someone/Music/An Artist/01 Intro.wav" << true;
+    QTest::newRow("track 2") << album + "02 Intro (Reprise).wav"
+                             << "/home/someone/Music/An Artist/02 Intro (Reprise).wav" << true;
+}
+
+// The shortened path starts and ends as the whole one does, with the file name whole, and fits.
+void AccessibilityTest::longPathsShortenedInTheMiddle() {
+    QFETCH(QString, path);
+    QFETCH(QString, room);
+    QFETCH(bool, shortened);
+    FormFixture f;
+    fill(f.form(), {path});
+    QTreeView* list = ui(f).ListView1;
+    const QFontMetrics metrics(list->font());
+    const int width = metrics.horizontalAdvance(room);
+    // The list's own delegate, with the row narrowed to the room given.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = QRect(
+        0, 0,
+        width + 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1),
+        20);
+    option.font = list->font();
+    option.fontMetrics = metrics;
+    auto* delegate = qobject_cast<RowPathDelegate*>(list->itemDelegate());
+    QVERIFY(delegate);
+    const QString shown = delegate->shownText(option, f->listModel()->index(0));
+    const QString name = path.section(QLatin1Char('/'), -1);
+    QVERIFY2(shown.endsWith(QLatin1Char('/') + name), qPrintable(shown));
+    QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+    QCOMPARE(shown.contains(QChar(0x2026)), shortened);
+    QVERIFY2(shown.startsWith(QStringLiteral("/")), qPrintable(shown));
+    if (!shortened) {
+        QCOMPARE(shown, path);
+    }
+}
+
+// Tab into the list: its first row is selected and heard as the focus.
+void AccessibilityTest::enteringTheListIsHeard() {
+    if (!HeardEvents::bridgeOn()) {
+        QSKIP("accessibility events need a screen-reader bridge (test_accessibility_bridge)");
+    }
+    FormFixture f;
+    fill(f.form(), {"/music/a.wav", "/music/b.wav"});
+    QApplication::setActiveWindow(&f.form());
+    QTRY_VERIFY(f->isActiveWindow());
+    ui(f).PushButton2->setFocus(Qt::TabFocusReason);
+    const HeardEvents events;
+    QTest::keyClick(ui(f).PushButton2, Qt::Key_Tab);
+    // The focus event names the list and, as its child, the row.
+    const auto focusOnRow = [&] {
+        QAccessibleInterface* list = accessible(ui(f).ListView1);
+        for (const auto& event : events.of(ui(f).ListView1, QAccessible::Focus)) {
+            QAccessibleInterface* row = event.child >= 0 ? list->child(event.child) : nullptr;
+            if (row && row->text(QAccessible::Name) == QLatin1String("a.wav, /music/a.wav")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QTRY_VERIFY2(
+        focusOnRow(),
+        qPrintable(QString::number(events.of(ui(f).ListView1, QAccessible::Focus).size())));
+    QAccessibleInterface* row = accessible(ui(f).ListView1)->tableInterface()->cellAt(0, 0);
+    QVERIFY(row->state().selected);
+    QVERIFY(row->state().focused);
+}
+
+// As the window becomes active, the only focus heard is the window's: nothing off its face.
+void AccessibilityTest::noFocusEventOutOfSight() {
+    if (!HeardEvents::bridgeOn()) {
+        QSKIP("accessibility events need a screen-reader bridge (test_accessibility_bridge)");
+    }
+    const HeardEvents events;
+    FormFixture f;
+    QApplication::setActiveWindow(&f.form());
+    QTRY_VERIFY(f->isActiveWindow());
+    QTRY_VERIFY(!events.of(&f.form(), QAccessible::Focus).isEmpty());
+    QVERIFY(ui(f).Command1);
+    QCOMPARE(events.of(ui(f).Command1, QAccessible::Focus).size(), 0);
+    for (const auto& event : HeardEvents::heard()) {
+        if (event.type == QAccessible::Focus) {
+            QCOMPARE(event.object, static_cast<QObject*>(&f.form()));
+        }
+    }
+}
+
+// The wait notice counts ten times a second; a screen reader hears the text at most once a
+// second, the latest text once the second is over.
+void AccessibilityTest::barTextToldOnceASecond() {
+    if (!HeardEvents::bridgeOn()) {
+        QSKIP("accessibility events need a screen-reader bridge (test_accessibility_bridge)");
+    }
+    FormFixture f;
+    TextProgressBar* bar = ui(f).ProgressBar1;
+    const HeardEvents events;
+    for (int count = 0; count < 5; ++count) {
+        bar->setText(QStringLiteral("Processing: slow.wav, Please wait.. %1").arg(count));
+    }
+    QCOMPARE(events.of(bar, QAccessible::DescriptionChanged).size(), 1);
+    QCOMPARE(events.of(bar, QAccessible::DescriptionChanged).first().value,
+             QStringLiteral("Processing: slow.wav, Please wait.. 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(events.of(bar, QAccessible::DescriptionChanged).size(), 2, 5000);
+    QCOMPARE(events.of(bar, QAccessible::DescriptionChanged).last().value,
+             QStringLiteral("Processing: slow.wav, Please wait.. 4"));
+}
+
+// The closing box's details: named, focused as they show, selectable by keys; "Copy Report"
+// puts the whole report on the clipboard and leaves the box open.
+void AccessibilityTest::detailsAndCopyReport() {
+    const QString text = QStringLiteral("Done. 1 of 2 files converted, 1 failed\n\nbad.wav: no");
+    const QString details = QStringLiteral("/music/bad.wav: not a sound file");
+    const std::unique_ptr<QMessageBox> box = QtDialogs::makeMessageBox(
+        nullptr, text, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Tonvale"), details);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QPushButton* showDetails = nullptr;
+    QPushButton* copy = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QLatin1String("Copy Report")) {
+            copy = qobject_cast<QPushButton*>(button);
+        } else if (button->text().startsWith(QLatin1String("Show Details"))) {
+            showDetails = qobject_cast<QPushButton*>(button);
+        }
+    }
+    QVERIFY(showDetails);
+    QVERIFY(copy);
+    QTest::mouseClick(showDetails, Qt::LeftButton);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    auto* shown = qobject_cast<QTextEdit*>(focused);
+    QVERIFY2(shown, focused->metaObject()->className());
+    QCOMPARE(accessible(shown)->text(QAccessible::Name), QStringLiteral("Details"));
+    QVERIFY(shown->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+    QCOMPARE(shown->toPlainText(), details);
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text + QStringLiteral("\n\n") + details);
+    QVERIFY(box->isVisible());
+}
+
+// During a run: the window is busy for screen readers, its title shows the progress, the wait
+// notice names the file waited on, and the closing box finds "Start Converting" behind it;
+// "Copy Report" in that box copies the whole report.
+void AccessibilityTest::runAsHeard() {
+    QTemporaryDir dir;
+    const QString go = dir.filePath(QStringLiteral("go"));
+    StandInConverter converter(slowWaitsFor(go));
+    FormFixture f;
+    prepareRun(f, dir.path(), 2, {"slow.wav", "b.wav"});
+    const QString title = f->windowTitle();
+    QString captionBehindTheBox;
+    f.dialogs().copyReportPresses = 1;
+    f.dialogs().whileShown = [&](const ScriptedDialogs::Box&) {
+        captionBehindTheBox = ui(f).PushButton2->text();
+    };
+    // The state changes are heard where a bridge is on; the state itself can always be read.
+    const bool heard = HeardEvents::bridgeOn();
+    const HeardEvents events;
+    QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
+    QVERIFY(accessible(&f.form())->state().busy);
+    const auto busyChanges = [&] {
+        qsizetype changes = 0;
+        for (const auto& event : events.of(&f.form(), QAccessible::StateChanged)) {
+            changes += event.changed.busy ? 1 : 0;
+        }
+        return heard ? changes : -1;
+    };
+    QCOMPARE(busyChanges(), heard ? 1 : -1);
+    // b.wav started last and failed long ago; the run waits on slow.wav.
+    QTRY_VERIFY_WITH_TIMEOUT(ui(f).ProgressBar1->text().startsWith(
+                                 QStringLiteral("Processing: slow.wav, Please wait.. ")),
+                             20000);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ % \u2013 ") +
+                                QRegularExpression::escape(title) + QLatin1Char('$'))
+                 .match(f->windowTitle())
+                 .hasMatch(),
+             qPrintable(f->windowTitle()));
+    QFile(go).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
+    QCOMPARE(captionBehindTheBox, QStringLiteral("&Start Converting"));
+    QVERIFY(!accessible(&f.form())->state().busy);
+    QCOMPARE(busyChanges(), heard ? 2 : -1);
+    QCOMPARE(f->windowTitle(), title);
+    const QList<ScriptedDialogs::Box> boxes = f.dialogs().messages();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(!boxes[0].details.isEmpty());
+    QCOMPARE(f.dialogs().clipboard, boxes[0].text + QStringLiteral("\n\n") + boxes[0].details);
+}
+
 // The bar's text reaches screen readers as it changes: each file's "Processing: ..." and the
 // wait notice, and the idle text at the end; its value changes are reported too.
 void AccessibilityTest::barDuringARun() {
@@ -279,21 +636,9 @@ void AccessibilityTest::barDuringARun() {
     }
     QTemporaryDir dir;
     const QString go = dir.filePath(QStringLiteral("go"));
-    StandInConverter converter(
-        QStringLiteral("#!/bin/sh\n"
-                       "case $(basename \"$2\") in\n"
-                       "  slow*) while [ ! -e '%1' ]; do sleep 0.02; done;;\n"
-                       "esac\n"
-                       "exit 1\n")
-            .arg(go)
-            .toUtf8());
+    StandInConverter converter(slowWaitsFor(go));
     FormFixture f;
-    f->conversionRun().setPollInterval(5);
-    Settings::write(Settings::kParallelConversions, QStringLiteral("1"));
-    ui(f).Option2->setChecked(true);
-    for (const char* name : {"quick.wav", "slow.wav"}) {
-        f->fileList().AppendFileRow(SoundFiles::makeWav(dir.path(), QLatin1String(name)));
-    }
+    prepareRun(f, dir.path(), 1, {"quick.wav", "slow.wav"});
     watchedBar = ui(f).ProgressBar1;
     QAccessible::installUpdateHandler(recordBarEvent);
     QTest::mouseClick(ui(f).PushButton2, Qt::LeftButton);
@@ -313,7 +658,7 @@ void AccessibilityTest::barDuringARun() {
     QFile(go).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(!f->conversionRun().IsConverting(), 20000);
     // The bar shows what it is told with the next frame.
-    QTRY_COMPARE(barTexts().last(), QStringLiteral("Progress Bar"));
+    QTRY_COMPARE_WITH_TIMEOUT(barTexts().last(), QStringLiteral("Progress Bar"), 5000);
     const QStringList texts = barTexts();
     QVERIFY2(texts.contains(QStringLiteral("Processing: quick.wav")) ||
                  texts.contains(QStringLiteral("Processing: slow.wav")),

@@ -367,8 +367,8 @@ void ConversionRunTest::noticeOfALongFile() {
     QCOMPARE(f.display.told.count(QStringLiteral("value 0")), 1);
 }
 
-// With two at once, the notice counts for the file running longest and names the file started
-// last, as the bar does. q.wav is quick, so b.wav starts well after a.wav.
+// With two at once, the notice counts for the file running longest and names that file, the
+// one the run waits on. q.wav is quick, so b.wav starts well after a.wav.
 void ConversionRunTest::noticeCountsTheLongestRunningFile() {
     QTemporaryDir dir;
     const QString templateFile = SoundFiles::makeAiff(dir.path(), QStringLiteral("template.aif"));
@@ -388,10 +388,13 @@ void ConversionRunTest::noticeCountsTheLongestRunningFile() {
     for (const QString& source : sources) {
         f.list.AppendFileRow(source);
     }
+    const QString aNotice = QStringLiteral("Processing: a.wav, Please wait.. ");
     const QString bNotice = QStringLiteral("Processing: b.wav, Please wait.. ");
+    bool bStarted = false;
     bool aStopped = false;
     f.display.onText = [&](const QString& text) {
-        if (!aStopped && text.startsWith(bNotice)) {
+        bStarted = bStarted || text == QStringLiteral("Processing: b.wav");
+        if (bStarted && !aStopped && text.startsWith(aNotice)) {
             aStopped = QFile(sources[0] + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
         } else if (aStopped && text == bNotice + QLatin1Char('0')) {
             QFile(sources[2] + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
@@ -399,12 +402,16 @@ void ConversionRunTest::noticeCountsTheLongestRunningFile() {
     };
     f.startAndWait();
     const QStringList texts = f.display.texts();
-    // While a.wav ran longest, its count named b.wav, the file started last. When a.wav ended
-    // the text went back to the bar's own, and b.wav's count began from its own polls.
-    const qsizetype aEnded = texts.indexOf(
-        QStringLiteral("Processing: b.wav"),
-        texts.indexOf(QRegularExpression(QRegularExpression::escape(bNotice) + "\\d+")));
-    QVERIFY2(aEnded > 0, qPrintable(texts.join(QLatin1Char('\n'))));
+    // While a.wav ran longest its count named a.wav, though b.wav had started since. When a.wav
+    // ended the text went back to the bar's own, and b.wav's count began from its own polls.
+    const qsizetype bShown = texts.indexOf(QStringLiteral("Processing: b.wav"));
+    const qsizetype aWaited =
+        texts.indexOf(QRegularExpression(QRegularExpression::escape(aNotice) + "\\d+"), bShown);
+    QVERIFY2(bShown > 0 && aWaited > bShown, qPrintable(texts.join(QLatin1Char('\n'))));
+    const qsizetype aEnded = texts.indexOf(QStringLiteral("Processing: b.wav"), aWaited);
+    QVERIFY2(aEnded > aWaited, qPrintable(texts.join(QLatin1Char('\n'))));
+    QCOMPARE(texts.mid(0, aEnded).indexOf(QRegularExpression(QRegularExpression::escape(bNotice))),
+             -1);
     QVERIFY(texts.indexOf(bNotice + QLatin1Char('0'), aEnded) > aEnded);
     QCOMPARE(f.boxes(), QStringList{QStringLiteral("Done.")});
 }

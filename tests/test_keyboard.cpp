@@ -1,12 +1,15 @@
-// Everything by keyboard: rows moved by Alt+Up/Down and the list's context menu, Return and
-// Enter on buttons, the window's shortcuts and mnemonics, Escape during a run, the Tab order,
-// the focus ring, and where the focus goes after a removal or a refusal.
+// Everything by keyboard: rows moved by Alt+Up/Down and the list's context menu, several rows
+// selected and acted on at once, entering the list, type-ahead, Return and Enter on buttons,
+// the window's shortcuts and mnemonics, Escape during a run, the Tab order, the focus ring, and
+// where the focus goes after a removal or a refusal.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,9 +72,41 @@ QStringList shownBoxes(ScriptedDialogs& dialogs) {
     return shown;
 }
 
-// A menu entry's caption and the key shown beside it.
+// A menu entry's caption as read, without its access letter's mark.
 QString entryCaption(const QAction* action) {
-    return action->text().section(QLatin1Char('\t'), 0, 0);
+    return QString(action->text()).remove(QLatin1Char('&'));
+}
+
+// The rows selected in the list, first to last.
+QList<int> selectedRows(FormFixture& f) {
+    return f->rowSelection().selectedRows();
+}
+
+// A click with a modifier held (Ctrl or Shift), as a user extends a selection.
+void clickWith(Form1& form, int row, Qt::KeyboardModifiers modifiers) {
+    QTest::mousePress(viewport(form), Qt::LeftButton, modifiers, pointOf(form, row));
+    QTest::mouseRelease(viewport(form), Qt::LeftButton, modifiers, pointOf(form, row));
+}
+
+// Selects rows as a user does: "2-3" clicks row 2 and Shift+Down; "2,4" clicks 2 and Ctrl+clicks
+// 4; "all" is Ctrl+A; "2" a plain click.
+void selectAs(FormFixture& f, const QString& how) {
+    if (how == QLatin1String("all")) {
+        QTest::keyClick(ui(f).ListView1, Qt::Key_A, Qt::ControlModifier);
+    } else if (how.contains(QLatin1Char('-'))) {
+        const int first = how.section(QLatin1Char('-'), 0, 0).toInt();
+        const int last = how.section(QLatin1Char('-'), 1, 1).toInt();
+        click(f.form(), first);
+        for (int row = first; row < last; ++row) {
+            QTest::keyClick(ui(f).ListView1, Qt::Key_Down, Qt::ShiftModifier);
+        }
+    } else {
+        const QStringList rows = how.split(QLatin1Char(','));
+        click(f.form(), rows.first().toInt());
+        for (const QString& row : rows.mid(1)) {
+            clickWith(f.form(), row.toInt(), Qt::ControlModifier);
+        }
+    }
 }
 
 QAction* menuEntry(QMenu* menu, const QString& caption) {
@@ -101,6 +136,16 @@ QMenu* openMenu(FormFixture& f, const QString& how, int row) {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
+// Rows A to E in the list, which has the focus, selected as selectAs does.
+bool fiveRowsSelectedAs(FormFixture& f, const QString& how) {
+    fill(f.form(), abc("ABCDE"));
+    if (!focusOn(f, ui(f).ListView1)) {
+        return false;
+    }
+    selectAs(f, how);
+    return true;
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -114,6 +159,17 @@ private slots:
     void contextMenuActs_data();
     void contextMenuActs();
     void deleteTwice();
+    void enteringTheListSelects_data();
+    void enteringTheListSelects();
+    void severalRowsAtOnce_data();
+    void severalRowsAtOnce();
+    void dragOfABlock_data();
+    void dragOfABlock();
+    void typeAheadByFileName_data();
+    void typeAheadByFileName();
+    void menuFocusByKey_data();
+    void menuFocusByKey();
+    void closingTheMenuLeavesTheSelection();
     void keys_data();
     void keys();
     void escapeStopsARun();
@@ -126,6 +182,7 @@ private slots:
     void focusRing_data();
     void focusRing();
     void folderRefusalFocusesTheFolderBox();
+    void windowInsideASmallScreen();
 };
 
 void KeyboardTest::init() {
@@ -162,6 +219,9 @@ void KeyboardTest::altArrowsMoveTheSelectedRow() {
     QVERIFY(focusOn(f, ui(f).ListView1));
     if (selected > 0) {
         click(f.form(), selected);
+    } else {
+        // Entering the list selected its first row.
+        ui(f).ListView1->clearSelection();
     }
     if (busy) {
         f->beginBusy();
@@ -204,22 +264,29 @@ void KeyboardTest::contextMenuEntries() {
     FormFixture f;
     fill(f.form(), before);
     QVERIFY(focusOn(f, ui(f).ListView1));
+    if (row == 0) {
+        // Entering the list selected its first row.
+        ui(f).ListView1->clearSelection();
+    }
     if (busy) {
         f->beginBusy();
     }
     QMenu* menu = openMenu(f, how, row);
     QVERIFY(menu);
     QStringList entries;
+    QStringList keys;
     QString states;
     for (QAction* action : menu->actions()) {
         if (!action->isSeparator()) {
             entries << action->text();
+            keys << action->shortcut().toString(QKeySequence::NativeText);
             states += action->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         }
     }
-    // Each entry shows its key.
-    QCOMPARE(entries, QStringList({"Move Up\tAlt+Up", "Move Down\tAlt+Down", "Remove\tDel",
-                                   "Clear List\tAlt+C"}));
+    // Each entry has its access letter, and its key as its shortcut (shown in the key column,
+    // heard as its key binding).
+    QCOMPARE(entries, QStringList({"&Move Up", "Move &Down", "&Remove", "&Clear List"}));
+    QCOMPARE(keys, QStringList({"Alt+Up", "Alt+Down", "Del", "Alt+C"}));
     QCOMPARE(states, enabled);
     menu->close();
     QCOMPARE(rows(f.form()), before);
@@ -270,6 +337,239 @@ void KeyboardTest::deleteTwice() {
     QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     QTest::keyClick(ui(f).ListView1, Qt::Key_Delete);
     QCOMPARE(rows(f.form()), QStringList());
+}
+
+void KeyboardTest::enteringTheListSelects_data() {
+    QTest::addColumn<QString>("before");  // "": nothing done in the list before
+    QTest::addColumn<int>("key");         // pressed once in the list, with its modifiers
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("selectedAfter");
+    const int none = Qt::NoModifier;
+    const int alt = static_cast<int>(Qt::AltModifier);
+    QTest::newRow("Delete") << "" << +Qt::Key_Delete << none << abc("BC") << 1;
+    QTest::newRow("Alt+Down") << "" << +Qt::Key_Down << alt << abc("BAC") << 2;
+    QTest::newRow("Down goes to row 2") << "" << +Qt::Key_Down << none << kABC << 2;
+    QTest::newRow("Up stays on row 1") << "" << +Qt::Key_Up << none << kABC << 1;
+    QTest::newRow("End") << "" << +Qt::Key_End << none << kABC << 3;
+    // A row chosen before stays the one, also when it is no longer selected.
+    QTest::newRow("row 3 chosen before") << "3" << +Qt::Key_Delete << none << abc("AB") << 2;
+    QTest::newRow("row 2 unselected with Ctrl+Space")
+        << "2 unselected" << +Qt::Key_Delete << none << abc("AC") << 2;
+}
+
+// Tab from the last control into the list: its current row (row 1 the first time) is selected,
+// so the keys act on it at once.
+void KeyboardTest::enteringTheListSelects() {
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, after);
+    QFETCH(int, selectedAfter);
+    FormFixture f;
+    fill(f.form(), kABC);
+    QVERIFY(focusOn(f, ui(f).PushButton2));
+    if (!before.isEmpty()) {
+        click(f.form(), before.left(1).toInt());
+        if (before.endsWith(QLatin1String("unselected"))) {
+            QTest::keyClick(ui(f).ListView1, Qt::Key_Space, Qt::ControlModifier);
+            QCOMPARE(selectedRows(f), QList<int>());
+        }
+        ui(f).PushButton2->setFocus(Qt::TabFocusReason);
+    }
+    QTest::keyClick(ui(f).PushButton2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui(f).ListView1);
+    QCOMPARE(selectedRows(f), QList<int>({before.isEmpty() ? 1 : before.left(1).toInt()}));
+    QTest::keyClick(ui(f).ListView1, static_cast<Qt::Key>(key),
+                    Qt::KeyboardModifiers::fromInt(modifiers));
+    QCOMPARE(rows(f.form()), after);
+    QCOMPARE(selectedRows(f), QList<int>({selectedAfter}));
+}
+
+void KeyboardTest::severalRowsAtOnce_data() {
+    QTest::addColumn<QString>("how");  // see selectAs
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    const int none = Qt::NoModifier;
+    const int alt = static_cast<int>(Qt::AltModifier);
+    const int up = Qt::Key_Up;
+    const int down = Qt::Key_Down;
+    const int home = Qt::Key_Home;
+    const int end = Qt::Key_End;
+    const int del = Qt::Key_Delete;
+    QTest::newRow("Shift+Down, Delete") << "2-3" << del << none << abc("ADE") << QList<int>{2};
+    QTest::newRow("Shift+Down, Alt+Down")
+        << "2-3" << down << alt << abc("ADBCE") << QList<int>{3, 4};
+    QTest::newRow("Shift+Down, Alt+Up") << "2-3" << up << alt << abc("BCADE") << QList<int>{1, 2};
+    QTest::newRow("Shift+Down, Alt+End") << "2-3" << end << alt << abc("ADEBC") << QList<int>{4, 5};
+    QTest::newRow("Ctrl+click, Delete") << "2,4" << del << none << abc("ACE") << QList<int>{2};
+    QTest::newRow("Ctrl+click, Alt+Up") << "2,4" << up << alt << abc("BADCE") << QList<int>{1, 3};
+    QTest::newRow("Ctrl+click, Alt+Down")
+        << "2,4" << down << alt << abc("ACBED") << QList<int>{3, 5};
+    QTest::newRow("Ctrl+click, Alt+Home")
+        << "2,4" << home << alt << abc("BDACE") << QList<int>{1, 2};
+    QTest::newRow("Ctrl+click, Alt+End") << "5,2" << end << alt << abc("ACDBE") << QList<int>{4, 5};
+    QTest::newRow("first row with others, Alt+Up moves nothing")
+        << "1,3" << up << alt << abc("ABCDE") << QList<int>{1, 3};
+    QTest::newRow("Ctrl+A, Delete") << "all" << del << none << QStringList() << QList<int>();
+    QTest::newRow("Ctrl+A, Alt+Down moves nothing")
+        << "all" << down << alt << abc("ABCDE") << QList<int>{1, 2, 3, 4, 5};
+    // The menu's entries act on the selection as their keys do.
+    QTest::newRow("Ctrl+click, menu's Remove") << "2,4" << 0 << 0 << abc("ACE") << QList<int>{2};
+    QTest::newRow("Shift+Down, menu's Move Down")
+        << "2-3" << 1 << 0 << abc("ADBCE") << QList<int>{3, 4};
+}
+
+void KeyboardTest::severalRowsAtOnce() {
+    QFETCH(QString, how);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, after);
+    QFETCH(QList<int>, selectedAfter);
+    FormFixture f;
+    QVERIFY(fiveRowsSelectedAs(f, how));
+    if (key > 1) {
+        QTest::keyClick(ui(f).ListView1, static_cast<Qt::Key>(key),
+                        Qt::KeyboardModifiers::fromInt(modifiers));
+    } else {
+        QTest::keyClick(ui(f).ListView1, Qt::Key_Menu);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTest::keyClick(menu, key == 0 ? Qt::Key_R : Qt::Key_D);
+    }
+    QTRY_COMPARE(rows(f.form()), after);
+    QCOMPARE(selectedRows(f), selectedAfter);
+    if (!selectedAfter.isEmpty()) {
+        // The keys go on from a row of the selection.
+        QVERIFY(selectedAfter.contains(f->rowSelection().currentRow()));
+    }
+    QVERIFY(f.dialogs().boxes.isEmpty());
+}
+
+void KeyboardTest::dragOfABlock_data() {
+    QTest::addColumn<QString>("how");  // see selectAs
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<int>("movedTo");  // 0: released where pressed
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    QTest::newRow("two rows down by two") << "2-3" << 2 << 4 << abc("ADEBC") << QList<int>{4, 5};
+    QTest::newRow("two rows, held by the second, up")
+        << "3-4" << 4 << 2 << abc("CDABE") << QList<int>{1, 2};
+    QTest::newRow("no further than the end") << "2-3" << 3 << 5 << abc("ADEBC") << QList<int>{4, 5};
+    QTest::newRow("apart, keeping their gap")
+        << "1,3" << 1 << 3 << abc("BDAEC") << QList<int>{3, 5};
+    // A click on the selection without a move selects the clicked row alone.
+    QTest::newRow("a click in the selection") << "2-4" << 3 << 0 << abc("ABCDE") << QList<int>{3};
+}
+
+// Dragging one of several selected rows takes them all along, as dragging one row does.
+void KeyboardTest::dragOfABlock() {
+    QFETCH(QString, how);
+    QFETCH(int, pressed);
+    QFETCH(int, movedTo);
+    QFETCH(QStringList, after);
+    QFETCH(QList<int>, selectedAfter);
+    FormFixture f;
+    QVERIFY(fiveRowsSelectedAs(f, how));
+    press(f.form(), pressed);
+    if (movedTo > 0) {
+        const int step = movedTo > pressed ? 1 : -1;
+        for (int row = pressed + step; row != movedTo + step; row += step) {
+            moveHeld(f.form(), row);
+        }
+    }
+    release(f.form(), movedTo > 0 ? movedTo : pressed);
+    QCOMPARE(rows(f.form()), after);
+    QCOMPARE(selectedRows(f), selectedAfter);
+}
+
+void KeyboardTest::typeAheadByFileName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("found");  // the row selected after typing; from row 1
+    QTest::newRow("c finds C.wav") << "c" << 3;
+    QTest::newRow("capital C") << "C" << 3;
+    QTest::newRow("b finds B.wav") << "b" << 2;
+    QTest::newRow("the folder's letters find nothing") << "m" << 1;
+    QTest::newRow("a slash finds nothing") << "/" << 1;
+}
+
+void KeyboardTest::typeAheadByFileName() {
+    QFETCH(QString, typed);
+    QFETCH(int, found);
+    FormFixture f;
+    fill(f.form(), kABC);
+    QVERIFY(focusOn(f, ui(f).ListView1));
+    click(f.form(), 1);
+    QTest::keyClicks(ui(f).ListView1, typed);
+    QCOMPARE(selectedRows(f), QList<int>{found});
+}
+
+void KeyboardTest::menuFocusByKey_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("focused");  // the entry with the focus as it opens
+    QTest::addColumn<QString>("afterEnd");
+    QTest::addColumn<QString>("afterHome");
+    QTest::newRow("Menu key, middle row") << "Menu key" << 2 << "Move Up"
+                                          << "Clear List"
+                                          << "Move Up";
+    QTest::newRow("Shift+F10, first row") << "Shift+F10" << 1 << "Move Down"
+                                          << "Clear List"
+                                          << "Move Down";
+    QTest::newRow("Menu key, no row") << "Menu key" << 0 << "Clear List"
+                                      << "Clear List"
+                                      << "Clear List";
+    // The mouse points at what it wants.
+    QTest::newRow("right button") << "right button" << 2 << ""
+                                  << "Clear List"
+                                  << "Move Up";
+}
+
+void KeyboardTest::menuFocusByKey() {
+    QFETCH(QString, how);
+    QFETCH(int, row);
+    QFETCH(QString, focused);
+    QFETCH(QString, afterEnd);
+    QFETCH(QString, afterHome);
+    FormFixture f;
+    fill(f.form(), kABC);
+    QVERIFY(focusOn(f, ui(f).ListView1));
+    if (row == 0) {
+        // Entering the list selects a row; here none is.
+        ui(f).ListView1->clearSelection();
+    }
+    QMenu* menu = openMenu(f, how, row);
+    QVERIFY(menu);
+    const auto active = [menu] {
+        return menu->activeAction() ? entryCaption(menu->activeAction()) : QString();
+    };
+    QCOMPARE(active(), focused);
+    QTest::keyClick(menu, Qt::Key_End);
+    QCOMPARE(active(), afterEnd);
+    QTest::keyClick(menu, Qt::Key_Home);
+    QCOMPARE(active(), afterHome);
+    // Return acts on the entry with the focus.
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(rows(f.form()), afterHome == QLatin1String("Move Up")     ? abc("BAC")
+                             : afterHome == QLatin1String("Move Down") ? abc("BAC")
+                                                                       : QStringList());
+}
+
+// The focus coming back from a menu closed with Escape is no entering: a list with no row
+// selected stays so.
+void KeyboardTest::closingTheMenuLeavesTheSelection() {
+    FormFixture f;
+    fill(f.form(), kABC);
+    QVERIFY(focusOn(f, ui(f).ListView1));
+    ui(f).ListView1->clearSelection();
+    QMenu* menu = openMenu(f, QStringLiteral("Menu key"), 0);
+    QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), ui(f).ListView1);
+    QCOMPARE(selectedRows(f), QList<int>());
 }
 
 void KeyboardTest::keys_data() {
@@ -395,7 +695,7 @@ void KeyboardTest::tabOrder() {
     QFETCH(QStringList, order);
     FormFixture f;
     (beside ? ui(f).Option2 : ui(f).Option1)->setChecked(true);
-    QVERIFY(focusOn(f, ui(f).Command1));
+    QVERIFY(focusOn(f, &f.form()));
     QStringList visited;
     while (visited.size() < order.size()) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -423,10 +723,12 @@ void KeyboardTest::firstKeyRetiresTheHiddenHolder() {
     QFETCH(int, key);
     QFETCH(QString, focusAfter);
     FormFixture f;
-    QVERIFY(focusOn(f, ui(f).Command1));
-    // The window opens with no visible control focused.
+    QApplication::setActiveWindow(&f.form());
+    QVERIFY(QTest::qWaitForWindowActive(&f.form()));
+    // The window opens with the focus on itself: no control looks focused.
+    QCOMPARE(QApplication::focusWidget(), &f.form());
     QVERIFY(!f->rect().intersects(ui(f).Command1->geometry()));
-    QTest::keyClick(ui(f).Command1, static_cast<Qt::Key>(key));
+    QTest::keyClick(&f.form(), static_cast<Qt::Key>(key));
     QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
     QTRY_VERIFY(!f->findChild<QWidget*>(QStringLiteral("Command1")));
     // Backwards round the whole cycle: the holder is never met again.
@@ -481,6 +783,45 @@ void KeyboardTest::folderRefusalFocusesTheFolderBox() {
     QCOMPARE(shownBoxes(f.dialogs()),
              QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
     QCOMPARE(QApplication::focusWidget(), ui(f).Text1);
+}
+
+// On a screen smaller than the window (1366x768 at 200 %: 683x384), the window fits the
+// available screen, wholly inside it, and its controls scroll into view as Tab reaches them.
+// smoke_small_screen runs this on such a screen; elsewhere it is skipped.
+void KeyboardTest::windowInsideASmallScreen() {
+    FormFixture f;
+    const QRect available = f->screen()->availableGeometry();
+    const QSize whole = f->findChild<QWidget*>(QStringLiteral("Surface"))->size();
+    if (available.height() >= whole.height() && available.width() >= whole.width()) {
+        QSKIP("the screen holds the whole window; smoke_small_screen runs this on a small one");
+    }
+    QTRY_VERIFY2(available.contains(f->frameGeometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5,%6 %7x%8")
+                                .arg(f->frameGeometry().x())
+                                .arg(f->frameGeometry().y())
+                                .arg(f->frameGeometry().width())
+                                .arg(f->frameGeometry().height())
+                                .arg(available.x())
+                                .arg(available.y())
+                                .arg(available.width())
+                                .arg(available.height())));
+    // No window manager on the private server: the window is made active by hand.
+    QApplication::setActiveWindow(&f.form());
+    QTRY_VERIFY(f->isActiveWindow());
+    ui(f).ListView1->setFocus(Qt::TabFocusReason);
+    // Round the Tab cycle: each control shows whole in the window as it gets the focus.
+    for (int step = 0; step < 12; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        const QRect shown(focused->mapTo(&f.form(), QPoint(0, 0)), focused->size());
+        QVERIFY2(f->rect().contains(shown), qPrintable(focused->objectName()));
+    }
+    // The bar at the bottom can be scrolled to.
+    auto* scroller = f->findChild<QScrollArea*>(QStringLiteral("Scroller"));
+    QVERIFY(scroller);
+    scroller->ensureWidgetVisible(ui(f).ProgressBar1, 0, 0);
+    const QRect bar(ui(f).ProgressBar1->mapTo(&f.form(), QPoint(0, 0)), ui(f).ProgressBar1->size());
+    QVERIFY(f->rect().contains(bar));
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -156,8 +156,11 @@ void StartupTest::focusStartsOutsideAndTabReachesTheList() {
     FormFixture f;
     QApplication::setActiveWindow(&f.form());
     QVERIFY(QTest::qWaitForWindowActive(&f.form()));
-    QCOMPARE(QApplication::focusWidget(), ui(f).Command1);
+    // The window itself has the focus, not Command1 off its face: a screen reader hears nothing
+    // the user cannot see.
+    QCOMPARE(QApplication::focusWidget(), &f.form());
     QVERIFY(!f->rect().intersects(ui(f).Command1->geometry()));
+    QCOMPARE(ui(f).Command1->focusPolicy(), Qt::NoFocus);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), ui(f).ListView1);
 }

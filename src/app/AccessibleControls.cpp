@@ -11,7 +11,9 @@
 
 #include "app/TextProgressBar.h"
 #include "app/WindowControls.h"
+#include "common/BusyState.h"
 #include "common/FileListModel.h"
+#include "conversion/ProgressDisplay.h"
 #include "listui/ListCommands.h"
 
 namespace {
@@ -34,8 +36,10 @@ public:
                 return name.isEmpty() ? kProgressName : name;
             }
             case QAccessible::Value:
-            case QAccessible::Description:
                 return bar()->text();
+            case QAccessible::Description:
+                // At rest the bar's caption would be heard as its description.
+                return bar()->text() == kIdleProgressText ? QStringLiteral("Idle") : bar()->text();
             default:
                 return QAccessibleWidget::text(kind);
         }
@@ -55,10 +59,25 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 };
 
+// The main window: a frame, busy during a folder walk or a run (Qt sets that state for no
+// window itself).
+class WindowAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (const auto* busy = dynamic_cast<const BusyState*>(widget())) {
+            state.busy = busy->isBusy();
+        }
+        return state;
+    }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (className == QLatin1String("Form1") && object->isWidgetType()) {
         // A top-level QWidget would be a "filler" to the desktop's screen readers.
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+        return new WindowAccessible(static_cast<QWidget*>(object));
     }
     if (className == QLatin1String("TextProgressBar")) {
         return new ProgressBarAccessible(static_cast<TextProgressBar*>(object));
@@ -71,6 +90,13 @@ QString withoutMnemonic(QString caption) {
 }
 
 }  // namespace
+
+void AccessibleControls::busyChanged(QWidget* window) {
+    QAccessible::State changed;
+    changed.busy = true;
+    QAccessibleStateChangeEvent event(window, changed);
+    QAccessible::updateAccessibility(&event);
+}
 
 void AccessibleControls::installFactory() {
     static const bool installed = [] {
@@ -85,6 +111,8 @@ AccessibleControls::AccessibleControls(QWidget& window, const WindowControls& ui
     : QObject(&window), list_(ui.ListView1), model_(model) {
     installFactory();
     ui.Text1->setAccessibleName(withoutMnemonic(ui.Option1->text()));
+    // Its caption "..." says nothing when heard.
+    ui.PushButton7->setAccessibleName(QStringLiteral("Choose folder"));
     ui.PushButton7->setAccessibleDescription(QStringLiteral("Choose the folder for the results"));
     ui.ProgressBar1->setAccessibleName(kProgressName);
     ui.Check1->setAccessibleName(withoutMnemonic(ui.Check1->text()));
@@ -120,10 +148,16 @@ void AccessibleControls::describeList() {
                           : count == 1 ? QStringLiteral("1 file.")
                                        : QStringLiteral("%1 files.").arg(count);
     // The list's own keys, as the buttons name theirs.
+    const auto name = [](const QKeySequence& key) {
+        return key.toString(QKeySequence::NativeText);
+    };
     const QString keys =
-        QStringLiteral("%1, %2: move the selected row.")
-            .arg(QKeySequence(ListCommands::kMoveUpKey).toString(QKeySequence::NativeText),
-                 QKeySequence(ListCommands::kMoveDownKey).toString(QKeySequence::NativeText));
+        QStringLiteral(
+            "%1: remove the selected rows. %2: the list's commands. %3, %4: move the "
+            "selected rows; %5, %6: to the top, to the bottom.")
+            .arg(name(Qt::Key_Delete), name(Qt::Key_Menu), name(ListCommands::kMoveUpKey),
+                 name(ListCommands::kMoveDownKey), name(ListCommands::kMoveToTopKey),
+                 name(ListCommands::kMoveToBottomKey));
     list_->setAccessibleDescription(list_->toolTip() + QLatin1Char(' ') + files + QLatin1Char(' ') +
                                     keys);
 }

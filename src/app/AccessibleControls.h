@@ -10,7 +10,8 @@ struct WindowControls;
 
 // What a screen reader learns of the window: the window is a frame; the list is named by its
 // header and described by its hint, its number of files and its keys; the folder box is labelled by
-// its option; "..." says what it does; the bar is "Progress" and tells its text. The shortcuts'
+// its option; "..." is "Choose folder"; the bar is "Progress" and tells its text ("Idle" at rest);
+// the window says when it is busy. The shortcuts'
 // descriptions come with the shortcuts.
 class AccessibleControls final : public QObject {
     Q_OBJECT
@@ -20,6 +21,8 @@ public:
 
     // The accessible interfaces of the window and of its progress bar, for every window.
     static void installFactory();
+    // Tells screen readers that the window's busy state changed.
+    static void busyChanged(QWidget* window);
 
 private:
     void nameList();

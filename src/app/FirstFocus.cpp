@@ -4,9 +4,15 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-FirstFocus::FirstFocus(QPushButton*& holder, QWidget* firstControl)
-    : QObject(holder), holder_(holder), windowMember_(holder), firstControl_(firstControl) {
-    holder_->installEventFilter(this);
+FirstFocus::FirstFocus(QWidget* window, QPushButton*& holder, QWidget* firstControl)
+    : QObject(holder),
+      window_(window),
+      holder_(holder),
+      windowMember_(holder),
+      firstControl_(firstControl) {
+    holder_->setFocusPolicy(Qt::NoFocus);
+    window_->setFocus(Qt::OtherFocusReason);
+    window_->installEventFilter(this);
 }
 
 bool FirstFocus::eventFilter(QObject*, QEvent* event) {
@@ -15,12 +21,16 @@ bool FirstFocus::eventFilter(QObject*, QEvent* event) {
     }
     switch (event->type()) {
         case QEvent::KeyPress: {
+            // A key a control left unused comes up to the window too; only the window's own
+            // counts.
+            if (!window_->hasFocus()) {
+                return false;
+            }
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
                 // The focus chain moves on by itself; the holder goes once it has.
                 return false;
             }
-            // Any other key would press or type into the invisible button.
             firstControl_->setFocus(Qt::OtherFocusReason);
             return true;
         }
@@ -39,8 +49,8 @@ bool FirstFocus::eventFilter(QObject*, QEvent* event) {
 
 void FirstFocus::retire() {
     retired_ = true;
+    window_->removeEventFilter(this);
     windowMember_ = nullptr;
-    holder_->setFocusPolicy(Qt::NoFocus);
-    // Deleted once the focus change that retires it has been delivered.
+    // Deleted once the focus change that retires it has been delivered; this filter goes with it.
     holder_->deleteLater();
 }

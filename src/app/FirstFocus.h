@@ -5,15 +5,17 @@
 class QPushButton;
 class QWidget;
 
-// The window opens with the focus on a button outside its visible area, so that no visible
-// control looks focused. The holder has no other job: as soon as the focus leaves it (the
-// first Tab, a click on a control) or the first other key reaches it, it hands the focus to
-// the first control and leaves the window, so no Tab cycle and no screen reader meets it again.
+// The window opens with the focus on itself, so that no visible control looks focused and a
+// screen reader hears the window, not a control it cannot see. Command1, the button outside the
+// window's visible area that stands for that state, takes no focus. As soon as the focus moves
+// on (the first Tab, a click on a control) or the first other key reaches the window, the focus
+// goes to the first control and Command1 leaves the window, so no Tab cycle and no screen reader
+// meets either again.
 class FirstFocus final : public QObject {
     Q_OBJECT
 public:
-    // holder: the window's member, which becomes null as the holder leaves.
-    FirstFocus(QPushButton*& holder, QWidget* firstControl);
+    // holder: the window's member, which becomes null as Command1 leaves.
+    FirstFocus(QWidget* window, QPushButton*& holder, QWidget* firstControl);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -21,6 +23,7 @@ protected:
 private:
     void retire();
 
+    QWidget* window_;
     QPushButton* holder_;
     QPushButton*& windowMember_;
     QWidget* firstControl_;

@@ -130,6 +130,9 @@ void Form1::connectHandlers() {
         ui_.PushButton2->setText(converting ? WindowLayout::kStopCaption
                                             : WindowLayout::kStartCaption);
     });
+    // The closing box reports a run that is over: the window behind it says so already.
+    connect(conversionRun_.get(), &ConversionRun::runEnded, this,
+            [this] { ui_.PushButton2->setText(WindowLayout::kStartCaption); });
     connect(conversionRun_.get(), &ConversionRun::folderRefused, this, [this] {
         // Where the missing folder is put right.
         (ui_.Text1->isEnabled() ? static_cast<QWidget*>(ui_.Text1) : ui_.Option1)->setFocus();
@@ -171,8 +174,7 @@ void Form1::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         if (QScreen* screen = this->screen()) {
-            const QRect available = screen->availableGeometry();
-            move(available.center() - QPoint(width() / 2, height() / 2));
+            WindowLayout::FitToScreen(*this, screen->availableGeometry());
         }
     }
     QWidget::showEvent(event);
@@ -224,12 +226,14 @@ void Form1::setMousePointer(int value) {
 void Form1::beginBusy() {
     if (busyWork_++ == 0) {
         setMousePointer(MousePointer::kHourglass);
+        AccessibleControls::busyChanged(this);
     }
 }
 
 void Form1::endBusy() {
     if (busyWork_ > 0 && --busyWork_ == 0) {
         setMousePointer(MousePointer::kDefault);
+        AccessibleControls::busyChanged(this);
     }
 }
 
@@ -308,8 +312,18 @@ void Form1::ListView1_ItemClick(const QModelIndex&) {
     ui_.ListView1->setDragEnabled(false);
     rowReordering_->ListView1_ItemClick();
 }
-void Form1::ListView1_MouseDown(QMouseEvent*) {
+bool Form1::ListView1_MouseDown(QMouseEvent* event) {
+    // A plain press on one of several selected rows takes them all along.
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+        rowReordering_->pressOnSelection(rowSelection_->rowAt(event->position().toPoint()))) {
+        ui_.ListView1->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
     rowReordering_->ListView1_MouseDown();
+    return false;
+}
+void Form1::ListView1_GotFocus(Qt::FocusReason reason) {
+    ListEditing::ListView1_GotFocus(*fileList_, *rowSelection_, reason);
 }
 void Form1::ListView1_MouseMove(QMouseEvent* event) {
     HoverPointers::ShowDefault(*this, *this);

@@ -96,7 +96,8 @@ public:
     void ListView1_KeyDown(int key, Qt::KeyboardModifiers shift) override;
     void ListView1_DblClick() override;
     void ListView1_ItemClick(const QModelIndex& row);
-    void ListView1_MouseDown(QMouseEvent* event) override;
+    bool ListView1_MouseDown(QMouseEvent* event) override;
+    void ListView1_GotFocus(Qt::FocusReason reason) override;
     void ListView1_MouseMove(QMouseEvent* event) override;
     void ListView1_MouseUp(QMouseEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -10,8 +11,51 @@ constexpr auto kSelectWholeRow = QItemSelectionModel::ClearAndSelect | QItemSele
 }  // namespace
 
 int ListViewSelection::selectedRow() const {
-    const QModelIndexList rows = view_.selectionModel()->selectedRows();
-    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? 0 : rows.first();
+}
+
+QList<int> ListViewSelection::selectedRows() const {
+    QList<int> rows;
+    // Ranges, not indexes: Ctrl+A on a long list is one range.
+    for (const QItemSelectionRange& range : view_.selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            rows.append(row + 1);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int ListViewSelection::currentRow() const {
+    const QModelIndex current = view_.selectionModel()->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void ListViewSelection::selectRows(const QList<int>& rows, int current) {
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    QItemSelection selection;
+    // One range for each run of neighbours.
+    for (qsizetype first = 0; first < sorted.size();) {
+        qsizetype last = first;
+        while (last + 1 < sorted.size() && sorted[last + 1] <= sorted[last] + 1) {
+            ++last;
+        }
+        const QModelIndex top = view_.model()->index(sorted[first] - 1, 0);
+        const QModelIndex bottom = view_.model()->index(sorted[last] - 1, 0);
+        if (top.isValid() && bottom.isValid()) {
+            selection.select(top, bottom);
+        }
+        first = last + 1;
+    }
+    const QModelIndex currentIndex = view_.model()->index(current - 1, 0);
+    if (currentIndex.isValid()) {
+        view_.selectionModel()->setCurrentIndex(currentIndex, QItemSelectionModel::NoUpdate);
+        view_.scrollTo(currentIndex);
+    }
+    view_.selectionModel()->select(selection, kSelectWholeRow);
 }
 
 void ListViewSelection::selectRow(int row) {

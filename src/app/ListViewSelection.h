@@ -10,6 +10,9 @@ public:
     explicit ListViewSelection(QTreeView& view) : view_(view) {}
 
     int selectedRow() const override;
+    QList<int> selectedRows() const override;
+    int currentRow() const override;
+    void selectRows(const QList<int>& rows, int current) override;
     void selectRow(int row) override;
     void selectRowInPlace(int row) override;
     int rowAt(const QPoint& position) const override;

@@ -1,10 +1,15 @@
 #include "app/QtDialogs.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
 
 #include "paths/PathHelpers.h"
 
@@ -21,6 +26,50 @@ QString QtDialogs::forDisplay(const QString& text) {
     return shown;
 }
 
+namespace {
+
+void putOnClipboard(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+// Gives its widget the focus each time it is shown.
+class FocusWhenShown final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            static_cast<QWidget*>(watched)->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
+};
+
+// The details are read by keys too: named, focused as they show, selectable; "Copy Report"
+// copies them with the box's text and leaves the box open.
+void offerDetails(QMessageBox& box, const QString& text, const QString& details) {
+    if (auto* shown = box.findChild<QTextEdit*>()) {
+        shown->setAccessibleName(QStringLiteral("Details"));
+        shown->setFocusPolicy(Qt::StrongFocus);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        shown->installEventFilter(new FocusWhenShown(shown));
+    }
+    QPushButton* copy = box.addButton(QStringLiteral("Copy Report"), QMessageBox::ActionRole);
+    // The box closes on any of its buttons; this one only copies.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+        QObject::disconnect(copy, &QPushButton::clicked, buttons, nullptr);
+    }
+    const QString report = Dialogs::wholeReport(text, details);
+    QObject::connect(copy, &QPushButton::clicked, &box, [report] { putOnClipboard(report); });
+}
+
+}  // namespace
+
+void QtDialogs::copyToClipboard(const QString& text) {
+    putOnClipboard(text);
+}
+
 std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(QWidget* owner, const QString& text,
                                                        MsgButtons buttons, MsgIcon icon,
                                                        const QString& caption,
@@ -34,6 +83,7 @@ std::unique_ptr<QMessageBox> QtDialogs::makeMessageBox(QWidget* owner, const QSt
     box->setTextFormat(Qt::PlainText);
     if (!details.isEmpty()) {
         box->setDetailedText(forDisplay(details));
+        offerDetails(*box, forDisplay(text), forDisplay(details));
     }
     return box;
 }

@@ -17,7 +17,8 @@ public:
     // Box texts keep their carriage returns; the screen wants plain line feeds.
     static QString forDisplay(const QString& text);
     // The message box as it is shown: never taller than the screen it opens on, with any
-    // details behind its "Show Details..." button.
+    // details behind its "Show Details..." button, as a text named "Details" that takes the
+    // focus when shown and can be selected and copied by keys, and a "Copy Report" button.
     static std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text,
                                                        MsgButtons buttons, MsgIcon icon,
                                                        const QString& caption,
@@ -32,6 +33,7 @@ protected:
     QString showFolderPicker(QWidget* owner, const QString& prompt,
                              const QString& startFolder) override;
     bool openDesktop(const QUrl& url) override;
+    void copyToClipboard(const QString& text) override;
 
 private:
     QWidget* ownerOr(QWidget* owner) const;

@@ -12,6 +12,8 @@ TextProgressBar::TextProgressBar(QWidget* parent) : QProgressBar(parent) {
     frame_.setSingleShot(true);
     frame_.setInterval(kFrameMs);
     connect(&frame_, &QTimer::timeout, this, &TextProgressBar::showPending);
+    tellLater_.setSingleShot(true);
+    connect(&tellLater_, &QTimer::timeout, this, &TextProgressBar::tellText);
 }
 
 void TextProgressBar::setText(const QString& caption) {
@@ -20,9 +22,22 @@ void TextProgressBar::setText(const QString& caption) {
         update();
         // A screen reader follows the text ("Processing: ...", the wait notice) as it does the
         // value, which QProgressBar reports itself.
-        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&changed);
+        // The text the bar is made with is no change anyone hears.
+        if (!isVisible()) {
+            return;
+        }
+        if (!textTold_.isValid() || textTold_.hasExpired(kTextToldEveryMs)) {
+            tellText();
+        } else if (!tellLater_.isActive()) {
+            tellLater_.start(static_cast<int>(kTextToldEveryMs - textTold_.elapsed()));
+        }
     }
+}
+
+void TextProgressBar::tellText() {
+    textTold_.start();
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TextProgressBar::setProgressValue(int value) {

@@ -14,7 +14,8 @@ class TextProgressBar;
 // them to the parts of itself that set them up or read them; nothing outside the window holds
 // them.
 struct WindowControls {
-    // Holds the focus while the window opens and is gone (null) once it has handed it on.
+    // Off the window's face, taking no focus; gone (null) once the window, which holds the focus
+    // as it opens, has handed it on.
     QPushButton* Command1 = nullptr;
     QTreeView* ListView1 = nullptr;
     TextProgressBar* ProgressBar1 = nullptr;

@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTreeView>
+#include <algorithm>
 
 #include "app/FirstFocus.h"
 #include "app/FocusRing.h"
@@ -16,6 +19,7 @@
 #include "app/TextProgressBar.h"
 #include "app/Twips.h"
 #include "conversion/ProgressDisplay.h"
+#include "listui/RowPathDelegate.h"
 
 namespace WindowLayout {
 
@@ -45,7 +49,7 @@ QPushButton* pushButton(const char* name, const QString& caption, QWidget* conta
     return button;
 }
 
-// Command1: off the window's face, it holds the focus while the window opens.
+// Command1: off the window's face, it stands for the window holding the focus as it opens.
 void buildFocusHolder(QWidget& window, WindowControls& ui) {
     ui.Command1 = place(new QPushButton(QStringLiteral("Command1"), &window), "Command1",
                         twipsRect(-720, 2640, 615, 495));
@@ -60,12 +64,14 @@ void buildList(QWidget& window, WindowControls& ui, QAbstractItemModel* model) {
     ui.ListView1->setRootIsDecorated(false);
     ui.ListView1->setItemsExpandable(false);
     ui.ListView1->setUniformRowHeights(true);
-    ui.ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl with the arrows and clicks, and Ctrl+A, select several rows.
+    ui.ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ui.ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui.ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.ListView1->setDragEnabled(false);
     ui.ListView1->setAcceptDrops(true);
     ui.ListView1->header()->setStretchLastSection(false);
+    ui.ListView1->setItemDelegate(new RowPathDelegate(ui.ListView1));
     ui.ListView1->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
@@ -124,22 +130,61 @@ void buildSaveOption(QWidget& window, WindowControls& ui) {
 }  // namespace
 
 void Build(QWidget& window, WindowControls& ui, QAbstractItemModel* listModel) {
-    window.setFixedSize(twips(8040), twips(7500));
+    const QSize size(twips(8040), twips(7500));
+    window.setFixedSize(size);
     window.setFont(arialBold(9));
     PaintSurface(&window, Qt::white, Qt::black);
-    buildFocusHolder(window, ui);
-    buildList(window, ui, listModel);
-    buildProgressBar(window, ui);
-    buildButtons(window, ui);
-    buildSaveOption(window, ui);
+    // The controls lie on a surface of the window's size in a scroll area that fills the window:
+    // on a screen smaller than the window, the window shrinks to it and scrolls (FitToScreen).
+    auto* scroller = new QScrollArea(&window);
+    scroller->setObjectName(QStringLiteral("Scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setGeometry(QRect(QPoint(0, 0), size));
+    auto* surface = new QWidget;
+    surface->setObjectName(QStringLiteral("Surface"));
+    surface->resize(size);
+    scroller->setWidget(surface);
+    // The window's own paint shows through.
+    scroller->viewport()->setAutoFillBackground(false);
+    surface->setAutoFillBackground(false);
+    buildFocusHolder(*surface, ui);
+    buildList(*surface, ui, listModel);
+    buildProgressBar(*surface, ui);
+    buildButtons(*surface, ui);
+    buildSaveOption(*surface, ui);
     QWidget* previous = ui.Command1;
     for (QWidget* control : TabOrder(ui)) {
         QWidget::setTabOrder(previous, control);
         previous = control;
     }
-    ui.Command1->setFocus();
-    new FirstFocus(ui.Command1, ui.ListView1);
+    new FirstFocus(&window, ui.Command1, ui.ListView1);
     new FocusRing(&window);
+}
+
+void FitToScreen(QWidget& window, const QRect& available) {
+    auto* scroller = window.findChild<QScrollArea*>(QStringLiteral("Scroller"));
+    if (!scroller || !scroller->widget()) {
+        return;
+    }
+    const QSize whole = scroller->widget()->size();
+    // Where one side is cut, the other side's scroll bar takes room as well.
+    const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+    QSize size = whole.boundedTo(available.size());
+    if (size.height() < whole.height()) {
+        size.setWidth(std::min(whole.width() + bar, available.width()));
+    }
+    if (size.width() < whole.width()) {
+        size.setHeight(std::min(whole.height() + bar, available.height()));
+    }
+    window.setFixedSize(size);
+    scroller->setGeometry(QRect(QPoint(0, 0), size));
+    // Centred, and wholly inside.
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(available.center());
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    window.move(placed.topLeft());
 }
 
 QList<QWidget*> TabOrder(const WindowControls& ui) {
@@ -150,10 +195,19 @@ QList<QWidget*> TabOrder(const WindowControls& ui) {
 
 void TrackPointer(QWidget& window, const WindowControls& ui, QObject* filter) {
     window.setMouseTracking(true);
-    QWidget* tracked[] = {
-        ui.PushButton1,          ui.PushButton2, ui.PushButton3, ui.PushButton4, ui.PushButton5,
-        ui.PushButton7,          ui.Frame1,      ui.Frame5,      ui.Text1,       ui.ListView1,
-        ui.ListView1->viewport()};
+    // The surface the controls lie on stands for the window's own face.
+    QWidget* tracked[] = {ui.PushButton1,
+                          ui.PushButton2,
+                          ui.PushButton3,
+                          ui.PushButton4,
+                          ui.PushButton5,
+                          ui.PushButton7,
+                          ui.Frame1,
+                          ui.Frame5,
+                          ui.Text1,
+                          ui.ListView1,
+                          ui.ListView1->viewport(),
+                          window.findChild<QWidget*>(QStringLiteral("Surface"))};
     for (QWidget* widget : tracked) {
         widget->setMouseTracking(true);
         widget->setAttribute(Qt::WA_NoMousePropagation);

@@ -7,6 +7,7 @@
 
 class QAbstractItemModel;
 class QObject;
+class QRect;
 class QWidget;
 
 // The main window's controls as the window shows them: made, named, placed and put in their
@@ -18,6 +19,11 @@ inline const QString kStopCaption = QStringLiteral("&Stop Converting");
 
 // Sizes and paints the window and makes every control, the list showing listModel.
 void Build(QWidget& window, WindowControls& ui, QAbstractItemModel* listModel);
+
+// Fits the window into the available part of its screen (screen coordinates) and places it
+// there, centred: where the screen is smaller than the window, the window takes the screen's
+// size and its controls scroll.
+void FitToScreen(QWidget& window, const QRect& available);
 
 // The Tab order: top to bottom and left to right, with "Start Converting" after the choices
 // it depends on. A control that joins the window joins here.

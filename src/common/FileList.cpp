@@ -1,5 +1,7 @@
 #include "common/FileList.h"
 
+#include <algorithm>
+
 #include "common/FileListModel.h"
 
 FileList::FileList(FileListModel& model) : model_(model) {}
@@ -49,6 +51,33 @@ void FileList::removeRow(int row) {
     if (row >= 1 && row <= rowCount()) {
         model_.removeRows(row - 1, 1);
     }
+}
+
+void FileList::removeRows(QList<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // From the end, so the numbers of the rows still to go stay as they are.
+    int last = static_cast<int>(rows.size()) - 1;
+    while (last >= 0) {
+        int first = last;
+        while (first > 0 && rows[first - 1] == rows[first] - 1) {
+            --first;
+        }
+        const int from = rows[first];
+        if (from >= 1 && rows[last] <= rowCount()) {
+            model_.removeRows(from - 1, rows[last] - from + 1);
+        }
+        last = first - 1;
+    }
+}
+
+void FileList::arrange(const QList<int>& order) {
+    QList<int> fromZero;
+    fromZero.reserve(order.size());
+    for (const int row : order) {
+        fromZero.append(row - 1);
+    }
+    model_.arrange(fromZero);
 }
 
 void FileList::clear() {

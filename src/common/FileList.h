@@ -32,6 +32,11 @@ public:
     void swapRows(int first, int second);
     // Removes the row; the rows behind it move up by one. Nothing for a row that is not there.
     void removeRow(int row);
+    // Removes these rows (any order), each run of neighbours in one go.
+    void removeRows(QList<int> rows);
+    // Puts the rows in a new order: order[i] is the number of the row that becomes row i + 1.
+    // A selection follows its rows.
+    void arrange(const QList<int>& order);
     void clear();
 
     FileListModel& model() const { return model_; }

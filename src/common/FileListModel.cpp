@@ -24,8 +24,33 @@ void FileListModel::swapRows(int first, int second) {
         return;
     }
     rows_.swapItemsAt(first, second);
-    emit dataChanged(index(first), index(first), {Qt::DisplayRole, Qt::EditRole});
-    emit dataChanged(index(second), index(second), {Qt::DisplayRole, Qt::EditRole});
+    const QList<int> roles = {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole,
+                              Qt::AccessibleDescriptionRole, Qt::ToolTipRole};
+    emit dataChanged(index(first), index(first), roles);
+    emit dataChanged(index(second), index(second), roles);
+}
+
+void FileListModel::arrange(const QList<int>& order) {
+    if (order.size() != rows_.size()) {
+        return;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> newPlace(order.size());
+    QList<FileRow> arranged;
+    arranged.reserve(order.size());
+    for (int place = 0; place < order.size(); ++place) {
+        newPlace[order[place]] = place;
+        arranged.append(rows_.at(order[place]));
+    }
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& old : before) {
+        after.append(index(newPlace.at(old.row()), old.column()));
+    }
+    changePersistentIndexList(before, after);
+    rows_ = std::move(arranged);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void FileListModel::setHeaderText(const QString& text) {
@@ -44,6 +69,12 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const QString& path = rows_.at(index.row()).path;
     if (role == Qt::AccessibleTextRole) {
         return FileNameOfPath(path) + QStringLiteral(", ") + path;
+    }
+    if (role == Qt::AccessibleDescriptionRole) {
+        return QStringLiteral("%1, %2 of %3").arg(path).arg(index.row() + 1).arg(rows_.size());
+    }
+    if (role == Qt::ToolTipRole) {
+        return path;
     }
     return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(path) : QVariant();
 }
@@ -91,4 +122,26 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+QModelIndexList FileListModel::match(const QModelIndex& start, int role, const QVariant& value,
+                                     int hits, Qt::MatchFlags flags) const {
+    if (role != Qt::DisplayRole || (flags & Qt::MatchTypeMask) != Qt::MatchStartsWith ||
+        !start.isValid() || rows_.isEmpty()) {
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    }
+    const QString typed = value.toString();
+    const Qt::CaseSensitivity sensitivity =
+        flags.testFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int count = static_cast<int>(rows_.size());
+    const int from = start.row();
+    const int steps = flags.testFlag(Qt::MatchWrap) ? count : count - from;
+    QModelIndexList found;
+    for (int step = 0; step < steps && (hits < 0 || found.size() < hits); ++step) {
+        const int row = (from + step) % count;
+        if (FileNameOfPath(rows_.at(row).path).startsWith(typed, sensitivity)) {
+            found.append(index(row));
+        }
+    }
+    return found;
 }

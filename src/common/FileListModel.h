@@ -20,10 +20,14 @@ public:
     const QList<FileRow>& rows() const { return rows_; }
     // Exchanges two whole rows, each path with its root.
     void swapRows(int first, int second);
+    // Puts the rows in a new order: order[i] is the row (from 0) that becomes row i. A
+    // selection, the current row and every persistent index follow their rows.
+    void arrange(const QList<int>& order);
 
     void setHeaderText(const QString& text);
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    // A screen reader hears a row by its file name first, then the full path.
+    // A screen reader hears a row by its file name first, then the full path; its description
+    // is the path and its place ("2 of 5"), which is the row's tooltip too.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
@@ -31,6 +35,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Typing in the list finds a row by its file name: the text shown matches from the start of
+    // the name, not of the full path.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith |
+                                                                Qt::MatchWrap)) const override;
 
 private:
     QList<FileRow> rows_;

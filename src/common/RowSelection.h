@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
-// The list's rows as the user sees and picks them: which one is selected, and where each one
+// The list's rows as the user sees and picks them: which ones are selected, and where each one
 // is shown. The window's list view answers; list editing, reordering and the list's menu work
 // through this and the list's data, never through the view itself. Rows are numbered from 1
 // as in the list; 0 stands for no row. Points and rectangles are in the list's viewport.
@@ -11,8 +12,14 @@ class RowSelection {
 public:
     virtual ~RowSelection() = default;
 
-    // The number of the selected row, 0 when none is selected.
+    // The number of the first selected row, 0 when none is selected.
     virtual int selectedRow() const = 0;
+    // Every selected row, first to last.
+    virtual QList<int> selectedRows() const = 0;
+    // The row the keys act from (the last one clicked or moved to), 0 for none.
+    virtual int currentRow() const = 0;
+    // Selects these rows alone, with current as the current row scrolled into view.
+    virtual void selectRows(const QList<int>& rows, int current) = 0;
     // Makes the row the selected and current one, scrolled into view; 0 clears the selection.
     virtual void selectRow(int row) = 0;
     // The same without any scrolling, even for a row that is only partly shown.

@@ -40,7 +40,7 @@ void LongWaitPoll::showing(const QString& text, int value) {
 }
 
 void LongWaitPoll::converterStarted(int row) {
-    running_.push_back({row, 0});
+    running_.push_back({row, 0, shownText_});
 }
 
 void LongWaitPoll::converterEnded(int row) {
@@ -65,8 +65,8 @@ void LongWaitPoll::poll() {
     for (RunningConverter& converter : running_) {
         ++converter.polls;
     }
-    // The notice counts for the converter that has been running longest.
-    const LongWaitNotice notice(shownText_, shownValue_, kPartCount);
+    // The notice counts for the converter that has been running longest, and names its file.
+    const LongWaitNotice notice(running_.front().text, shownValue_, kPartCount);
     const int polls = running_.front().polls;
     if (const std::optional<QString> text = notice.textAt(polls)) {
         progress_.setProgressText(*text);

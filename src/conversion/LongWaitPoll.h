@@ -8,8 +8,9 @@ class ProgressDisplay;
 
 // The poll of a run's running converters, every 100 ms from the run's start to its end: while
 // the converter running longest takes long, the display shows the long-wait notice (see
-// LongWaitNotice) for it, with the text and value of the file started last; once that converter
-// has ended, the display shows that file's own text again.
+// LongWaitNotice) for it, naming its own file (the text shown when it started) with the value
+// of the file started last; once that converter has ended, the display shows the text of the
+// file started last again.
 class LongWaitPoll {
 public:
     explicit LongWaitPoll(ProgressDisplay& progress);
@@ -24,7 +25,8 @@ public:
 
     // What the display shows for the file started last: the notice adds its count to it.
     void showing(const QString& text, int value);
-    // The converter of the file at this row of the run has started, or has ended.
+    // The converter of the file at this row of the run has started (with the text shown for it
+    // last), or has ended.
     void converterStarted(int row);
     void converterEnded(int row);
 
@@ -32,6 +34,7 @@ private:
     struct RunningConverter {
         int row = 0;
         int polls = 0;  // the polls since it started
+        QString text;   // what the display showed as it started
     };
 
     void poll();

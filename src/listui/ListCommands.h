@@ -12,10 +12,13 @@ class QPoint;
 class RowReordering;
 class RowSelection;
 
-// The list's commands for keyboard users: Alt+Up and Alt+Down move the selected row, and a
-// context menu (right button, the Menu key, Shift+F10) offers "Move Up", "Move Down", "Remove"
-// and "Clear List" with their keys. Moves follow the rules of dragging (allowed while busy);
-// removal and clearing follow the list editing (refused while busy) and are disabled then.
+// The list's commands for keyboard users: Alt+Up and Alt+Down move the selected rows by one,
+// Alt+Home and Alt+End to the top and the bottom, and a context menu (right button, the Menu
+// key, Shift+F10) offers "Move Up", "Move Down", "Remove" and "Clear List" with access letters
+// and their keys as the entries' shortcuts. Opened by a key, the menu's first enabled entry has
+// the focus; Home and End go to the first and the last. Moves follow the rules of dragging
+// (allowed while busy); removal and clearing follow the list editing (refused while busy) and
+// are disabled then.
 class ListCommands final : public QObject {
     Q_OBJECT
 public:
@@ -27,11 +30,17 @@ public:
 
     static constexpr QKeyCombination kMoveUpKey{Qt::AltModifier, Qt::Key_Up};
     static constexpr QKeyCombination kMoveDownKey{Qt::AltModifier, Qt::Key_Down};
+    static constexpr QKeyCombination kMoveToTopKey{Qt::AltModifier, Qt::Key_Home};
+    static constexpr QKeyCombination kMoveToBottomKey{Qt::AltModifier, Qt::Key_End};
 
-    // Opens the menu at a point of the list's viewport.
-    void popup(const QPoint& position);
+    // Opens the menu at a point of the list's viewport; byKey: its first enabled entry gets the
+    // focus.
+    void popup(const QPoint& position, bool byKey = false);
     // The menu while it is open, else null.
     QMenu* openMenu() const { return menu_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void popupAtCurrentRow();

@@ -1,6 +1,7 @@
 #include "listui/ListEvents.h"
 
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -14,8 +15,7 @@ bool DispatchListViewportEvent(ListEventHandlers& handlers, QEvent* event) {
             handlers.ListView1_OLEDragDrop(static_cast<QDropEvent*>(event));
             return true;
         case QEvent::MouseButtonPress:
-            handlers.ListView1_MouseDown(static_cast<QMouseEvent*>(event));
-            return false;
+            return handlers.ListView1_MouseDown(static_cast<QMouseEvent*>(event));
         case QEvent::MouseMove: {
             auto* move = static_cast<QMouseEvent*>(event);
             handlers.ListView1_MouseMove(move);
@@ -37,6 +37,9 @@ bool DispatchListViewportEvent(ListEventHandlers& handlers, QEvent* event) {
 }
 
 bool DispatchListEvent(ListEventHandlers& handlers, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        handlers.ListView1_GotFocus(static_cast<QFocusEvent*>(event)->reason());
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         handlers.ListView1_KeyDown(key->key(), key->modifiers());

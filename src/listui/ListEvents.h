@@ -15,7 +15,10 @@ public:
     virtual void ListView1_OLEDragDrop(QDropEvent* event) = 0;
     virtual void ListView1_KeyDown(int key, Qt::KeyboardModifiers shift) = 0;
     virtual void ListView1_DblClick() = 0;
-    virtual void ListView1_MouseDown(QMouseEvent* event) = 0;
+    // True when the list must not take the press itself.
+    virtual bool ListView1_MouseDown(QMouseEvent* event) = 0;
+    // The list got the keyboard focus, for this reason.
+    virtual void ListView1_GotFocus(Qt::FocusReason reason) = 0;
     virtual void ListView1_MouseMove(QMouseEvent* event) = 0;
     virtual void ListView1_MouseUp(QMouseEvent* event) = 0;
 };

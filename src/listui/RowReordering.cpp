@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 
 #include "common/FileList.h"
 #include "common/FileListModel.h"
@@ -28,6 +30,20 @@ void RowReordering::ListView1_MouseDown() {
     Dragging = true;
 }
 
+bool RowReordering::pressOnSelection(int row) {
+    blockDrag_ = false;
+    const QList<int> selected = selection_.selectedRows();
+    if (row == 0 || selected.size() < 2 || !selected.contains(row)) {
+        return false;
+    }
+    blockDrag_ = true;
+    blockMoved_ = false;
+    Dragging = true;
+    showDragPointer();
+    DraggedRow = QPersistentModelIndex(list_.model().index(row - 1));
+    return true;
+}
+
 void RowReordering::ListView1_MouseMove(const QPoint& position) {
     if (!Dragging) {
         return;
@@ -37,6 +53,16 @@ void RowReordering::ListView1_MouseMove(const QPoint& position) {
         return;
     }
     const int draggedNumber = DraggedRow.row() + 1;
+    if (blockDrag_) {
+        // The block follows the pressed row; the selection and the pressed row follow their
+        // files.
+        if (underNumber != draggedNumber) {
+            moveSelectionBy(underNumber - draggedNumber);
+            blockMoved_ = true;
+            scrollNearScreenEdges(DraggedRow.row() + 1);
+        }
+        return;
+    }
     if (list_.fileRow(draggedNumber) == list_.fileRow(underNumber)) {
         return;
     }
@@ -49,32 +75,101 @@ void RowReordering::ListView1_MouseMove(const QPoint& position) {
 }
 
 void RowReordering::ListView1_MouseUp() {
+    if (blockDrag_ && !blockMoved_ && DraggedRow.isValid()) {
+        selection_.selectRow(DraggedRow.row() + 1);
+    }
+    blockDrag_ = false;
     Dragging = false;
     pointerOwner_.setCursor(Qt::ArrowCursor);
 }
 
-bool RowReordering::canMoveSelectedRow(int step) const {
-    const int selected = selection_.selectedRow();
-    const int target = selected + step;
-    return selected > 0 && target >= 1 && target <= list_.rowCount();
+bool RowReordering::canMoveSelectedRows(int step) const {
+    const QList<int> selected = selection_.selectedRows();
+    if (selected.isEmpty()) {
+        return false;
+    }
+    return step < 0 ? selected.first() > 1 : selected.last() < list_.rowCount();
 }
 
-void RowReordering::moveSelectedRow(int step) {
-    if (!canMoveSelectedRow(step)) {
+void RowReordering::moveSelectedRows(int step) {
+    if (canMoveSelectedRows(step)) {
+        moveSelectionBy(step < 0 ? -1 : 1);
+        selection_.showRow(selection_.currentRow());
+    }
+}
+
+void RowReordering::moveSelectionBy(int steps) {
+    const QList<int> selected = selection_.selectedRows();
+    const int count = list_.rowCount();
+    if (selected.isEmpty() || steps == 0) {
         return;
     }
-    const int selected = selection_.selectedRow();
-    const int target = selected + step;
-    list_.swapRows(selected, target);
-    selection_.selectRow(target);
-    // A dragged row keeps designating the row that holds its text.
-    if (DraggedRow.isValid()) {
-        if (DraggedRow.row() == selected - 1) {
-            DraggedRow = list_.model().index(target - 1);
-        } else if (DraggedRow.row() == target - 1) {
-            DraggedRow = list_.model().index(selected - 1);
+    // No further than the first (last) selected row can go.
+    steps = steps < 0 ? std::max(steps, 1 - selected.first())
+                      : std::min(steps, count - selected.last());
+    if (steps == 0) {
+        return;
+    }
+    // Each step takes every selected row past its neighbour, nearest the end first; rows
+    // already at the end stay.
+    QList<int> order(count);
+    QList<bool> chosen(count + 1, false);
+    for (int row = 1; row <= count; ++row) {
+        order[row - 1] = row;
+    }
+    for (const int row : selected) {
+        chosen[row] = true;
+    }
+    QList<bool> placeChosen(count, false);
+    for (int place = 0; place < count; ++place) {
+        placeChosen[place] = chosen[order[place]];
+    }
+    for (int step = 0; step < std::abs(steps); ++step) {
+        if (steps < 0) {
+            for (int place = 1; place < count; ++place) {
+                if (placeChosen[place] && !placeChosen[place - 1]) {
+                    std::swap(order[place], order[place - 1]);
+                    std::swap(placeChosen[place], placeChosen[place - 1]);
+                }
+            }
+        } else {
+            for (int place = count - 2; place >= 0; --place) {
+                if (placeChosen[place] && !placeChosen[place + 1]) {
+                    std::swap(order[place], order[place + 1]);
+                    std::swap(placeChosen[place], placeChosen[place + 1]);
+                }
+            }
         }
     }
+    list_.arrange(order);
+}
+
+void RowReordering::moveSelectedRowsToTop() {
+    gatherSelection(true);
+}
+
+void RowReordering::moveSelectedRowsToBottom() {
+    gatherSelection(false);
+}
+
+void RowReordering::gatherSelection(bool atTop) {
+    const QList<int> selected = selection_.selectedRows();
+    if (selected.isEmpty()) {
+        return;
+    }
+    const int count = list_.rowCount();
+    QList<bool> chosen(count + 1, false);
+    for (const int row : selected) {
+        chosen[row] = true;
+    }
+    QList<int> others;
+    for (int row = 1; row <= count; ++row) {
+        if (!chosen[row]) {
+            others.append(row);
+        }
+    }
+    list_.arrange(atTop ? selected + others : others + selected);
+    selection_.showRow(atTop ? 1 : count);
 }
 
 void RowReordering::showDragPointer() {

@@ -14,7 +14,9 @@ class RowSelection;
 // along: each movement exchanges the dragged row and the row under the pointer (each path with
 // the folder it was found under),
 // the selection follows, and the list scrolls by one row when the pointer is high or low on the
-// screen. Nothing here looks at the hourglass, so the order can change during a walk or a run.
+// screen. A press on one of several selected rows drags them all as a block, each keeping its
+// distance to the others. Nothing here looks at the hourglass, so the order can change during a
+// walk or a run.
 class RowReordering {
 public:
     // pointerOwner: the list's widget, which shows the drag pointer; its image is "drag.ico"
@@ -39,18 +41,29 @@ public:
     // Row click: the drag pointer, the selected row dragged.
     void ListView1_ItemClick();
     void ListView1_MouseDown();
+    // A plain press on this row, one of several selected: they are dragged together, and the
+    // list must not take the press (it would select the row alone). A release without a move
+    // then selects the row alone, as a click does. False for any other press.
+    bool pressOnSelection(int row);
     // A movement at a position in the list's viewport.
     void ListView1_MouseMove(const QPoint& position);
     void ListView1_MouseUp();
 
-    // The keyboard's and the menu's way: the selected row changes places with its neighbour
-    // above (step -1) or below (step 1), and the selection and the current row go with it.
-    // Nothing happens without a selected row or a neighbour on that side.
-    void moveSelectedRow(int step);
-    // Whether moveSelectedRow(step) would move a row.
-    bool canMoveSelectedRow(int step) const;
+    // The keyboard's and the menu's way: the selected rows move up (step -1) or down (step 1)
+    // by one row, each past its neighbour, and the selection and the current row go with them.
+    // Nothing happens without a selected row or when the first (last) row is selected.
+    void moveSelectedRows(int step);
+    // Whether moveSelectedRows(step) would move a row.
+    bool canMoveSelectedRows(int step) const;
+    // The selected rows, in their order, to the top or the bottom of the list.
+    void moveSelectedRowsToTop();
+    void moveSelectedRowsToBottom();
 
 private:
+    // Moves the selected rows by this many rows, as far as the list's ends allow.
+    void moveSelectionBy(int steps);
+    // The selected rows, in their order, before (after) all the others.
+    void gatherSelection(bool atTop);
     void showDragPointer();
     void scrollNearScreenEdges(int row);
 
@@ -58,4 +71,8 @@ private:
     RowSelection& selection_;
     QWidget& pointerOwner_;
     QString imageFolder_;
+    // A press on a selection: it moves as a block, and a release without a move selects the
+    // pressed row alone.
+    bool blockDrag_ = false;
+    bool blockMoved_ = false;
 };

@@ -27,6 +27,8 @@ protected:
     QString showFolderPicker(QWidget* owner, const QString& prompt,
                              const QString& startFolder) override;
     bool openDesktop(const QUrl& url) override;
+    // A terminal has no clipboard; the report is printed whole already.
+    void copyToClipboard(const QString&) override {}
 
 private:
     bool quiet_;

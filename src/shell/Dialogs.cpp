@@ -72,6 +72,10 @@ QString Dialogs::browseForFolder(QWidget* owner, const QString& prompt,
     return showFolderPicker(owner, prompt, startFolder);
 }
 
+QString Dialogs::wholeReport(const QString& text, const QString& details) {
+    return details.isEmpty() ? text : text + QStringLiteral("\n\n") + details;
+}
+
 Dialogs& dialogs() {
     return *current();
 }

@@ -21,7 +21,7 @@ public:
 
     // owner: the window a box belongs to; null for the program's main window, if any.
     // details: a longer text the box offers to show (scrolled, to be read and copied); may be
-    // empty.
+    // empty. A box with details also offers "Copy Report" (see copyReport), which leaves it open.
     MsgResult messageBox(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
                          const QString& caption, const QString& details = QString());
     // The typed answer, or the empty text on Cancel.
@@ -33,6 +33,12 @@ public:
     QString browseForFolder(QWidget* owner, const QString& prompt, const QString& startFolder);
     // Opens a folder (file URL) or web address in the desktop; false when that failed.
     bool openInDesktop(const QUrl& url) { return openDesktop(url); }
+    // "Copy Report" of a box with details: its text, a blank line and the details, together.
+    static QString wholeReport(const QString& text, const QString& details);
+    // What "Copy Report" does: the whole report onto the clipboard.
+    void copyReport(const QString& text, const QString& details) {
+        copyToClipboard(wholeReport(text, details));
+    }
 
 protected:
     // What each kind of box does; the public calls above keep count of the open ones.
@@ -46,6 +52,7 @@ protected:
     virtual QString showFolderPicker(QWidget* owner, const QString& prompt,
                                      const QString& startFolder) = 0;
     virtual bool openDesktop(const QUrl& url) = 0;
+    virtual void copyToClipboard(const QString& text) = 0;
 };
 
 // The dialogs in use: the window installs its Qt dialogs, a test its scripted ones; until then

@@ -20,7 +20,7 @@ for _ in \$(seq 100); do
         >/dev/null 2>&1 && break
     sleep 0.1
 done
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$test" -platform xcb barDuringARun
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$test" -platform xcb barDuringARun enteringTheListIsHeard noFocusEventOutOfSight barTextToldOnceASecond runAsHeard
 INNER
 chmod +x "$work/session.sh"
 status=0

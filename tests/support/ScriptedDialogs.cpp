@@ -30,10 +30,17 @@ MsgResult ScriptedDialogs::showMessageBox(QWidget*, const QString& text, MsgButt
                                           MsgIcon icon, const QString& caption,
                                           const QString& details) {
     record({Kind::Message, caption, text, buttons, icon, {}, details});
+    for (int press = 0; !details.isEmpty() && press < copyReportPresses; ++press) {
+        copyReport(text, details);
+    }
     if (!messageAnswers.isEmpty()) {
         return messageAnswers.dequeue();
     }
     return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+}
+
+void ScriptedDialogs::copyToClipboard(const QString& text) {
+    clipboard = text;
 }
 
 QString ScriptedDialogs::showInputBox(QWidget*, const QString& prompt, const QString& caption,

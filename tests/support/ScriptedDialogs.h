@@ -30,6 +30,10 @@ public:
     QQueue<QStringList> fileAnswers;
     QQueue<QString> folderAnswers;
     bool desktopOpens = true;
+    // How many times "Copy Report" is pressed while a box with details is up.
+    int copyReportPresses = 0;
+    // What "Copy Report" put on the clipboard last.
+    QString clipboard;
     // Runs while a box is up, as a user would act while it shows; may be empty.
     std::function<void(const Box&)> whileShown;
 
@@ -45,6 +49,7 @@ protected:
     QString showFolderPicker(QWidget* owner, const QString& prompt,
                              const QString& startFolder) override;
     bool openDesktop(const QUrl& url) override;
+    void copyToClipboard(const QString& text) override;
 
 private:
     void record(const Box& box);
