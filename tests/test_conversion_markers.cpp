@@ -15,51 +15,42 @@
 #include "conversion/ResultCommit.h"
 #include "conversion/TemporaryResult.h"
 #include "support/SoundFiles.h"
+#include "support/TagBytes.h"
 
 namespace {
 
+using TagBytes::Chunk;
+using TagBytes::Le16;
+using TagBytes::Le32;
+
 constexpr int kFrames = 44100;
-
-QByteArray le16(int value) {
-    const quint16 bytes = qToLittleEndian(static_cast<quint16>(value));
-    return QByteArray(reinterpret_cast<const char*>(&bytes), 2);
-}
-
-QByteArray le32(qint64 value) {
-    const quint32 bytes = qToLittleEndian(static_cast<quint32>(value));
-    return QByteArray(reinterpret_cast<const char*>(&bytes), 4);
-}
-
-QByteArray chunk(const QByteArray& name, const QByteArray& data) {
-    return name + le32(data.size()) + data + (data.size() % 2 ? QByteArray(1, '\0') : "");
-}
 
 // "frame:label" per cue point: a "cue " chunk, and a LIST/adtl chunk for the labels.
 QByteArray cueChunks(const QStringList& cues) {
-    QByteArray points = le32(cues.size());
+    QByteArray points = Le32(cues.size());
     QByteArray labels = "adtl";
     for (int i = 0; i < cues.size(); ++i) {
         const qint64 frame = cues[i].section(QLatin1Char(':'), 0, 0).toLongLong();
         const QByteArray label = cues[i].section(QLatin1Char(':'), 1).toUtf8();
-        points += le32(i + 1) + le32(frame) + "data" + le32(0) + le32(0) + le32(frame);
+        points += Le32(i + 1) + Le32(frame) + "data" + Le32(0) + Le32(0) + Le32(frame);
         if (!label.isEmpty()) {
-            labels += chunk("labl", le32(i + 1) + label + '\0');
+            labels += Chunk("labl", Le32(i + 1) + label + '\0');
         }
     }
-    return chunk("cue ", points) + (labels.size() > 4 ? chunk("LIST", labels) : QByteArray());
+    return Chunk("cue ", points) + (labels.size() > 4 ? Chunk("LIST", labels) : QByteArray());
 }
 
 // A "smpl" chunk with "type:first:last" per loop (0 forward, 1 ping-pong, 2 backward), the last
 // frame included as a WAV states it.
 QByteArray samplerChunk(int unityNote, quint32 pitchFraction, const QStringList& loops) {
-    QByteArray data = le32(0) + le32(0) + le32(1000000000 / kFrames) + le32(unityNote) +
-                      le32(pitchFraction) + le32(0) + le32(0) + le32(loops.size()) + le32(0);
+    QByteArray data = Le32(0) + Le32(0) + Le32(1000000000 / kFrames) + Le32(unityNote) +
+                      Le32(pitchFraction) + Le32(0) + Le32(0) + Le32(loops.size()) + Le32(0);
     for (int i = 0; i < loops.size(); ++i) {
         const QStringList fields = loops[i].split(QLatin1Char(':'));
-        data += le32(i + 1) + le32(fields[0].toInt()) + le32(fields[1].toLongLong()) +
-                le32(fields[2].toLongLong()) + le32(0) + le32(0);
+        data += Le32(i + 1) + Le32(fields[0].toInt()) + Le32(fields[1].toLongLong()) +
+                Le32(fields[2].toLongLong()) + Le32(0) + Le32(0);
     }
-    return chunk("smpl", data);
+    return Chunk("smpl", data);
 }
 
 // A broadcast WAV's "bext" chunk: a description, an originator and a time reference.
@@ -67,9 +58,9 @@ QByteArray broadcastChunk() {
     QByteArray data(602, '\0');
     data.replace(0, 9, "Gull take");
     data.replace(256, 8, "Recorder");
-    data.replace(338, 4, le32(48000 * 3600));
-    data.replace(346, 2, le16(1));
-    return chunk("bext", data);
+    data.replace(338, 4, Le32(48000 * 3600));
+    data.replace(346, 2, Le16(1));
+    return Chunk("bext", data);
 }
 
 // A one-second stereo WAV from sox in the given sample format, with the chunks after its sound.
@@ -95,7 +86,7 @@ QString makeSource(const QString& folder, const QString& format, const QByteArra
         return {};
     }
     QByteArray bytes = file.readAll() + chunks;
-    bytes.replace(4, 4, le32(bytes.size() - 8));
+    bytes.replace(4, 4, Le32(bytes.size() - 8));
     file.seek(0);
     file.write(bytes);
     return wav;
@@ -249,7 +240,7 @@ void ConversionMarkersTest::markersAndLoopsCarried_data() {
         << QStringList{"an AIFF file holds two loops: its third loop (frames 50-59) was not kept"};
     QTest::newRow("broadcast data and chunks of other programs, 16-bit")
         << "16"
-        << broadcastChunk() + chunk("iXML", "<BWFXML/>") + chunk("cart", QByteArray(64, 'c'))
+        << broadcastChunk() + Chunk("iXML", "<BWFXML/>") + Chunk("cart", QByteArray(64, 'c'))
         << QStringList{"(no MARK)"} << none
         << QStringList{"its broadcast data (bext) has no place in an AIFF file and was not kept",
                        "its \"iXML\", \"cart\" chunks have no place in an AIFF file and were not "
