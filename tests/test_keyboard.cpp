@@ -165,6 +165,8 @@ private slots:
     void severalRowsAtOnce();
     void dragOfABlock_data();
     void dragOfABlock();
+    void aPressWithAModifierMovesNoRow_data();
+    void aPressWithAModifierMovesNoRow();
     void typeAheadByFileName_data();
     void typeAheadByFileName();
     void menuFocusByKey_data();
@@ -483,6 +485,23 @@ void KeyboardTest::dragOfABlock() {
     release(f.form(), movedTo > 0 ? movedTo : pressed);
     QCOMPARE(rows(f.form()), after);
     QCOMPARE(selectedRows(f), selectedAfter);
+}
+
+void KeyboardTest::aPressWithAModifierMovesNoRow_data() {
+    QTest::addColumn<Qt::KeyboardModifier>("modifier");
+    QTest::newRow("Ctrl") << Qt::ControlModifier;
+    QTest::newRow("Shift") << Qt::ShiftModifier;
+}
+
+// Ctrl or Shift held while pressing a row and moving on selects; the rows stay where they are.
+void KeyboardTest::aPressWithAModifierMovesNoRow() {
+    QFETCH(Qt::KeyboardModifier, modifier);
+    FormFixture f;
+    QVERIFY(fiveRowsSelectedAs(f, QStringLiteral("1")));
+    QTest::mousePress(viewport(f.form()), Qt::LeftButton, modifier, pointOf(f.form(), 4));
+    moveHeld(f.form(), 5);
+    QTest::mouseRelease(viewport(f.form()), Qt::LeftButton, modifier, pointOf(f.form(), 5));
+    QCOMPARE(rows(f.form()), abc("ABCDE"));
 }
 
 void KeyboardTest::typeAheadByFileName_data() {

@@ -319,7 +319,10 @@ bool Form1::ListView1_MouseDown(QMouseEvent* event) {
         ui_.ListView1->setFocus(Qt::MouseFocusReason);
         return true;
     }
-    rowReordering_->ListView1_MouseDown();
+    // Ctrl or Shift with a press changes the selection; it never starts moving rows.
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        rowReordering_->ListView1_MouseDown();
+    }
     return false;
 }
 void Form1::ListView1_GotFocus(Qt::FocusReason reason) {
