@@ -53,6 +53,33 @@ QString writeWav(const QString& path, const QByteArray& chunks) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
 }
 
+// The chunks after "WAVE" of a second of IMA ADPCM sound made by sox, its data chunk's size left
+// at 0xFFFFFFFF as by a recorder that could not go back to write it; empty when sox cannot.
+QByteArray imaAdpcmOfUnknownSize() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("adpcm.wav"));
+    if (QProcess::execute(SoundFiles::realSox(),
+                          {QStringLiteral("-q"), QStringLiteral("-n"), QStringLiteral("-r"),
+                           QStringLiteral("44100"), QStringLiteral("-e"),
+                           QStringLiteral("ima-adpcm"), path, QStringLiteral("synth"),
+                           QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440")}) !=
+        0) {
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray chunks = file.readAll().mid(12);
+    const qsizetype data = chunks.indexOf("data");
+    if (data < 0 ||
+        data + 8 + qFromLittleEndian<quint32>(chunks.constData() + data + 4) != chunks.size()) {
+        return {};
+    }
+    chunks.replace(data + 4, 4, Le32(0xFFFFFFFF));
+    return chunks;
+}
+
 struct Converted {
     CommitOutcome outcome;
     QString setupProblem;
@@ -190,7 +217,7 @@ void ConversionChecksTest::aiffCheck() {
 void ConversionChecksTest::soundChunks_data() {
     QTest::addColumn<QByteArray>("chunks");  // after "WAVE"
     QTest::addColumn<QStringList>("warnings");
-    QTest::addColumn<qint64>("frames");  // of the result
+    QTest::addColumn<qint64>("frames");  // of the result; negative: at least that many
     const QByteArray fmt = fmtChunk(2, 16);
     const QByteArray second = pcm(2, 16, 44100);
     QTest::newRow("one of each") << fmt + TagBytes::Chunk("data", second) << QStringList{}
@@ -214,6 +241,23 @@ void ConversionChecksTest::soundChunks_data() {
         << fmt + "data" + Le32(0xFFFFFFFF) + second +
                TagBytes::InfoChunk({{"INAM", "Field Take"}, {"ISFT", "Recorder 2.1"}})
         << QStringList{} << qint64(44100);
+    // 8-bit mono sound of an odd size, its pad byte left out by its writer, tags after it.
+    QTest::newRow("odd-sized sound without its pad byte, then a LIST chunk")
+        << fmtChunk(1, 8) + "data" + Le32(4001) + pcm(1, 8, 4001) +
+               TagBytes::InfoChunk({{"INAM", "No Pad"}})
+        << QStringList{} << qint64(4001);
+    QByteArray cutInfo = TagBytes::InfoChunk({{"INAM", "Cut Title"}, {"IART", "Cut Artist"}});
+    cutInfo.chop(8);
+    QTest::newRow("a chunk after the sound that is itself cut short")
+        << fmt + TagBytes::Chunk("data", second) + cutInfo
+        << QStringList{"its tags could not be carried over: its LIST/INFO chunk is cut short"}
+        << qint64(44100);
+    // Compressed sound: a block holds many frames, so the sound cannot be counted from its bytes.
+    QTest::newRow("IMA ADPCM of unknown size (0xFFFFFFFF) with a LIST chunk after the sound")
+        << imaAdpcmOfUnknownSize() + TagBytes::InfoChunk({{"INAM", "Field Take"}})
+        << QStringList{"its header does not say how long its sound is, and the chunks after the "
+                       "sound may be in the result as sound"}
+        << qint64(-44100);
 }
 
 // A source whose sound chunks contradict each other or the bytes they hold converts with a
@@ -238,7 +282,12 @@ void ConversionChecksTest::soundChunks() {
         }
     }
     QCOMPARE(said, warnings);
-    QCOMPARE(framesOf(aiff), frames);
+    if (frames < 0) {
+        // Not cut to what its bytes would give: all of the sound, and perhaps more.
+        QVERIFY2(framesOf(aiff) >= -frames, qPrintable(QString::number(framesOf(aiff))));
+    } else {
+        QCOMPARE(framesOf(aiff), frames);
+    }
 }
 
 QTEST_GUILESS_MAIN(ConversionChecksTest)

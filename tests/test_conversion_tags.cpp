@@ -275,7 +275,7 @@ void ConversionTagsTest::tagsCarried() {
 
     const CommitOutcome outcome = convertAndCommit(source, aiff);
     QCOMPARE(outcome.failure, QString());
-    QCOMPARE(outcome.warnings, warnings);
+    QCOMPARE(outcome.warnings.join(QStringLiteral(" | ")), warnings.join(QStringLiteral(" | ")));
 
     TagLib::RIFF::AIFF::File result(QFile::encodeName(aiff).constData());
     QVERIFY(result.isValid());
@@ -328,7 +328,8 @@ void ConversionTagsTest::tagsNotCarriedAreSaid_data() {
         << QStringList{"TIT2=" + kTitle, "TMOO=Calm"};
     QTest::newRow("a source removed during its conversion")
         << TagBytes::Chunk("id3 ", id3) << true
-        << QStringList{notCarried + "the source could not be read (No such file or directory)"}
+        << QStringList{"its length could not be checked: System error : No such file or directory.",
+                       notCarried + "the source could not be read (No such file or directory)"}
         << QStringList{};
 }
 
@@ -348,10 +349,7 @@ void ConversionTagsTest::tagsNotCarriedAreSaid() {
         }
     });
     QCOMPARE(outcome.failure, QString());
-    for (const QString& warning : warnings) {
-        QVERIFY2(outcome.warnings.contains(warning),
-                 qPrintable(outcome.warnings.join(QStringLiteral(" | "))));
-    }
+    QCOMPARE(outcome.warnings.join(QStringLiteral(" | ")), warnings.join(QStringLiteral(" | ")));
     TagLib::RIFF::AIFF::File result(QFile::encodeName(aiff).constData());
     QVERIFY(result.isValid());
     QCOMPARE(result.audioProperties() ? result.audioProperties()->sampleFrames() : 0u, 44100u);

@@ -97,28 +97,48 @@ QByteArray be32(quint32 value) {
 
 }  // namespace
 
-QString AppendId3Chunk(const QString& aiff, const OwnedFrames& frames, int version) {
+QString FrameName(const ID3v2::Frame& frame) {
+    const ByteVector id = frame.frameID();
+    return QString::fromLatin1(id.data(), static_cast<qsizetype>(id.size()));
+}
+
+Id3ChunkWritten AppendId3Chunk(const QString& aiff, const OwnedFrames& frames, int version) {
+    Id3ChunkWritten outcome;
     std::vector<Piece> pieces;
     qint64 tagSize = 0;
     for (const auto& frame : frames) {
-        pieces.push_back(pieceOf(frame.get(), version));
-        tagSize += pieces.back().size();
+        Piece piece = pieceOf(frame.get(), version);
+        if (piece.size() == 0) {
+            outcome.notWritten << QStringLiteral(
+                                      "its tag frame \"%1\" is empty or has no form in "
+                                      "ID3v2.%2, and was not kept")
+                                      .arg(FrameName(*frame))
+                                      .arg(version);
+            continue;
+        }
+        tagSize += piece.size();
+        pieces.push_back(std::move(piece));
     }
     if (tagSize == 0) {
-        return {};
+        return outcome;
     }
     if (tagSize >= (qint64(1) << 28)) {
-        return QStringLiteral("they are larger than an ID3 tag can hold (256 MB)");
+        outcome.notWritten << QStringLiteral(
+            "its tags could not be carried over: they are larger than an ID3 tag can hold "
+            "(256 MB)");
+        return outcome;
     }
     const int fd = ::open(nativePath(aiff).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        return systemReason(errno);
+        outcome.failure = systemReason(errno);
+        return outcome;
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
-        return systemReason(error);
+        outcome.failure = systemReason(error);
+        return outcome;
     }
     const off_t end = status.st_size;
     // A chunk starts at an even offset: a sound chunk of odd size may lack its pad byte.
@@ -147,5 +167,8 @@ QString AppendId3Chunk(const QString& aiff, const OwnedFrames& frames, int versi
         // The result is checked again after its tags: a chunk left half-written fails it.
     }
     ::close(fd);
-    return error == 0 ? QString() : systemReason(error);
+    if (error != 0) {
+        outcome.failure = systemReason(error);
+    }
+    return outcome;
 }

@@ -42,7 +42,7 @@ QString resultProblem(const TemporaryResult& result, const QString& source, QStr
         warnings << QStringLiteral("its length could not be checked: ") + length.uncheckable;
     }
     // Chunks after sound of unknown length are not sound, though the converter reads them so.
-    if (const std::optional<qint64> sound = FramesBeforeTrailingChunks(source, layout)) {
+    if (const std::optional<qint64> sound = FramesBeforeTrailingChunks(source, layout, warnings)) {
         if (check.frames > *sound) {
             if (const QString error = TrimAiffFrames(result.path(), *sound); !error.isEmpty()) {
                 return QStringLiteral(

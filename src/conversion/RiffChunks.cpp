@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -22,41 +23,15 @@ bool isTrailingChunk(QByteArrayView id) {
     return false;
 }
 
-// The chunks that begin at offset and end exactly at the file's end, the tail's bytes from
-// tailStart on; none when they do not.
-QList<RiffChunk> chainToEnd(const QByteArray& tail, qint64 tailStart, qint64 offset,
-                            qint64 fileSize) {
-    QList<RiffChunk> chunks;
-    for (qint64 at = offset; at < fileSize;) {
-        const qint64 inTail = at - tailStart;
-        if (at + 8 > fileSize ||
-            (chunks.isEmpty() && !isTrailingChunk(QByteArrayView(tail.constData() + inTail, 4)))) {
-            return {};
-        }
-        RiffChunk chunk;
-        chunk.id = tail.mid(inTail, 4);
-        for (const char c : chunk.id) {
-            if (c < 0x20 || c > 0x7E) {
-                return {};
-            }
-        }
-        chunk.offset = at + 8;
-        chunk.declared = qFromLittleEndian<quint32>(tail.constData() + inTail + 4);
-        chunk.available = chunk.declared;
-        if (chunk.offset + chunk.declared > fileSize) {
-            return {};
-        }
-        if (chunk.id == "LIST" && chunk.declared >= 4) {
-            chunk.listType = tail.mid(inTail + 8, 4);
-        }
-        chunks << chunk;
-        at = chunk.offset + chunk.declared;
-        at += at < fileSize ? (chunk.declared & 1) : 0;  // the last pad byte may be missing
-    }
-    return chunks;
+// Where the chunk after one ends at end begins: after its pad byte when its size is odd and the
+// byte there is a zero, as the tag library reads it (some writers leave the pad byte out).
+qint64 afterPadByte(qint64 end, qint64 declared, char byteAtEnd) {
+    return (declared & 1) && byteAtEnd == '\0' ? end + 1 : end;
 }
 
-// The chunks after sound of unknown length, looked for in the file's last bytes.
+// The chunks after sound of unknown length, looked for in the file's last bytes: the sound ends
+// at the first place from which a chain of chunks, the first of a kind that follows sound,
+// reaches the file's end exactly.
 void findTrailingChunks(QFile& file, RiffLayout& layout) {
     RiffChunk& data = layout.chunks.last();
     const qint64 tailStart = qMax(data.offset, layout.fileSize - kTailSearched);
@@ -64,15 +39,48 @@ void findTrailingChunks(QFile& file, RiffLayout& layout) {
         return;
     }
     const QByteArray tail = file.read(layout.fileSize - tailStart);
-    // The sound's end is the first place from which chunks reach the end.
-    for (qint64 at = tailStart + ((tailStart - data.offset) & 1); at + 8 <= layout.fileSize;
-         at += 2) {
-        const QList<RiffChunk> chunks = chainToEnd(tail, tailStart, at, layout.fileSize);
-        if (!chunks.isEmpty()) {
-            data.available = at - data.offset;
-            layout.chunks << chunks;
-            return;
+    // A file cut meanwhile ends where its bytes end.
+    const qint64 size = tail.size();
+    const auto declaredAt = [&](qint64 at) {
+        return qint64(qFromLittleEndian<quint32>(tail.constData() + at + 4));
+    };
+    // Where the chain goes on after the chunk at a place, or -1 where no chunk stands there.
+    const auto following = [&](qint64 at) -> qint64 {
+        if (at + 8 > size || !IsRiffChunkName(QByteArrayView(tail.constData() + at, 4))) {
+            return -1;
         }
+        const qint64 end = at + 8 + declaredAt(at);
+        if (end > size) {
+            return -1;
+        }
+        return end < size ? afterPadByte(end, declaredAt(at), tail[end]) : end;
+    };
+    // Whether the chunk at each place in the tail begins a chain that reaches its end: worked out
+    // from the end backwards, so that each place is looked at once however hostile the bytes.
+    std::vector<bool> reachesEnd(static_cast<size_t>(size) + 1, false);
+    reachesEnd[static_cast<size_t>(size)] = true;
+    for (qint64 at = size - 8; at >= 0; --at) {
+        const qint64 then = following(at);
+        reachesEnd[static_cast<size_t>(at)] = then >= 0 && reachesEnd[static_cast<size_t>(then)];
+    }
+    for (qint64 at = (tailStart - data.offset) & 1; at + 8 <= size; at += 2) {
+        if (!reachesEnd[static_cast<size_t>(at)] ||
+            !isTrailingChunk(QByteArrayView(tail.constData() + at, 4))) {
+            continue;
+        }
+        data.available = tailStart + at - data.offset;
+        for (qint64 chunkAt = at; chunkAt < size; chunkAt = following(chunkAt)) {
+            RiffChunk chunk;
+            chunk.id = tail.mid(chunkAt, 4);
+            chunk.offset = tailStart + chunkAt + 8;
+            chunk.declared = declaredAt(chunkAt);
+            chunk.available = chunk.declared;
+            if (chunk.id == "LIST" && chunk.declared >= 4) {
+                chunk.listType = tail.mid(chunkAt + 8, 4);
+            }
+            layout.chunks << chunk;
+        }
+        return;
     }
 }
 
@@ -116,9 +124,24 @@ RiffLayout ReadRiffLayout(const QString& path) {
             }
             break;
         }
-        at = chunk.offset + chunk.declared + (chunk.declared & 1);
+        const qint64 end = chunk.offset + chunk.declared;
+        char byteAtEnd = '\0';
+        if ((chunk.declared & 1) && end < layout.fileSize &&
+            !(file.seek(end) && file.getChar(&byteAtEnd))) {
+            break;
+        }
+        at = afterPadByte(end, chunk.declared, byteAtEnd);
     }
     return layout;
+}
+
+bool IsRiffChunkName(QByteArrayView id) {
+    for (const char c : id) {
+        if (c < 0x20 || c > 0x7E) {
+            return false;
+        }
+    }
+    return id.size() == 4;
 }
 
 QByteArray ReadChunkBytes(const QString& path, const RiffChunk& chunk) {

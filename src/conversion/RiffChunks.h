@@ -27,5 +27,8 @@ struct RiffLayout {
 // recording) are listed after it, and its available bytes end where they begin.
 RiffLayout ReadRiffLayout(const QString& path);
 
+// Whether four bytes can name a chunk: printable ASCII, as every writer's chunk names are.
+bool IsRiffChunkName(QByteArrayView id);
+
 // The bytes of a chunk that the file holds.
 QByteArray ReadChunkBytes(const QString& path, const RiffChunk& chunk);

@@ -9,13 +9,20 @@ namespace {
 // A writer that did not know the length when it began leaves the largest size.
 constexpr qint64 kUnknownSize = 0xFFFFFFFFLL;
 
-bool isChunkName(const QByteArray& id) {
-    for (const char c : id) {
-        if (c < 0x20 || c > 0x7E) {
-            return false;
-        }
+// Sound whose sample frames all take the same number of bytes, given by the format's block
+// size: integer PCM, float, A-law and mu-law, plain or in the extensible format. Compressed
+// sound's blocks hold many frames each.
+bool hasFixedSizeFrames(const QByteArray& fmt) {
+    constexpr quint16 kPcm = 1, kFloat = 3, kALaw = 6, kMuLaw = 7, kExtensible = 0xFFFE;
+    if (fmt.size() < 16) {
+        return false;
     }
-    return id.size() == 4;
+    quint16 format = qFromLittleEndian<quint16>(fmt.constData());
+    if (format == kExtensible) {
+        // The sub-format's GUID begins with the plain format's number.
+        format = fmt.size() >= 26 ? qFromLittleEndian<quint16>(fmt.constData() + 24) : 0;
+    }
+    return format == kPcm || format == kFloat || format == kALaw || format == kMuLaw;
 }
 
 }  // namespace
@@ -38,9 +45,10 @@ QStringList SoundChunkWarnings(const RiffLayout& layout) {
         ++dataChunks;
         // What follows the sound is the next chunk, or the file's end: anything else read as a
         // chunk header is sound that the header leaves out.
-        const bool nextIsChunk = i + 1 < layout.chunks.size() &&
-                                 isChunkName(layout.chunks[i + 1].id) &&
-                                 layout.chunks[i + 1].available == layout.chunks[i + 1].declared;
+        // A chunk that is itself cut short is still a chunk: its own shortness is told by
+        // whatever reads it.
+        const bool nextIsChunk =
+            i + 1 < layout.chunks.size() && IsRiffChunkName(layout.chunks[i + 1].id);
         const qint64 after = layout.fileSize - chunk.offset;
         const qint64 end = chunk.offset + chunk.declared + (chunk.declared & 1);
         if (chunk.declared != kUnknownSize && !nextIsChunk && end < layout.fileSize) {
@@ -59,20 +67,27 @@ QStringList SoundChunkWarnings(const RiffLayout& layout) {
     return warnings;
 }
 
-std::optional<qint64> FramesBeforeTrailingChunks(const QString& path, const RiffLayout& layout) {
-    std::optional<qint64> blockAlign;
+std::optional<qint64> FramesBeforeTrailingChunks(const QString& path, const RiffLayout& layout,
+                                                 QStringList& warnings) {
+    QByteArray fmt;
     for (qsizetype i = 0; i < layout.chunks.size(); ++i) {
         const RiffChunk& chunk = layout.chunks[i];
-        if (chunk.id == "fmt " && !blockAlign) {
-            const QByteArray fmt = ReadChunkBytes(path, chunk);
-            if (fmt.size() >= 14) {
-                blockAlign = qFromLittleEndian<quint16>(fmt.constData() + 12);
-            }
+        if (chunk.id == "fmt " && fmt.isEmpty()) {
+            fmt = ReadChunkBytes(path, chunk);
         }
-        if (chunk.id == "data" && chunk.available < chunk.declared &&
-            i + 1 < layout.chunks.size() && blockAlign && *blockAlign > 0) {
-            return chunk.available / *blockAlign;
+        if (chunk.id != "data" || chunk.available >= chunk.declared ||
+            i + 1 >= layout.chunks.size()) {
+            continue;
         }
+        const quint16 blockAlign =
+            fmt.size() >= 14 ? qFromLittleEndian<quint16>(fmt.constData() + 12) : 0;
+        if (!hasFixedSizeFrames(fmt) || blockAlign == 0) {
+            warnings << QStringLiteral(
+                "its header does not say how long its sound is, and the chunks after the sound "
+                "may be in the result as sound");
+            return std::nullopt;
+        }
+        return chunk.available / blockAlign;
     }
     return std::nullopt;
 }

@@ -13,5 +13,7 @@ QStringList SoundChunkWarnings(const RiffLayout& layout);
 
 // The sample frames of a WAV's sound where its data chunk's size is unknown (0xFFFFFFFF, or more
 // than the file holds) and chunks follow the sound: the converter reads those chunks' bytes as
-// sound too, which they are not. None otherwise.
-std::optional<qint64> FramesBeforeTrailingChunks(const QString& path, const RiffLayout& layout);
+// sound too, which they are not. None otherwise, and none with a warning where the sound's frames
+// are not all of one size (compressed sound) and cannot be counted from its bytes.
+std::optional<qint64> FramesBeforeTrailingChunks(const QString& path, const RiffLayout& layout,
+                                                 QStringList& warnings);

@@ -54,11 +54,6 @@ public:
     }
 };
 
-QString frameName(const ID3v2::Frame& frame) {
-    const ByteVector id = frame.frameID();
-    return QString::fromLatin1(id.data(), static_cast<qsizetype>(id.size()));
-}
-
 // Takes every frame out of the tag, as it was parsed: its text, picture or data is the source's
 // whatever unsynchronisation it was stored with. A frame TagLib could not decode is left out.
 void takeFrames(ID3v2::Tag& tag, SourceTags& into) {
@@ -71,13 +66,13 @@ void takeFrames(ID3v2::Tag& tag, SourceTags& into) {
         std::unique_ptr<ID3v2::Frame> owned(frame);
         if (FrameHeader::of(*frame)->encryption()) {
             into.warnings << QStringLiteral("its tag frame \"%1\" is encrypted and was not kept")
-                                 .arg(frameName(*frame));
+                                 .arg(FrameName(*frame));
         } else if (FrameHeader::of(*frame)->compression() &&
                    dynamic_cast<const ID3v2::UnknownFrame*>(frame)) {
             into.warnings << QStringLiteral(
                                  "its tag frame \"%1\" could not be uncompressed and "
                                  "was not kept")
-                                 .arg(frameName(*frame));
+                                 .arg(FrameName(*frame));
         } else {
             // Kept as it is, not discarded for the tag being another file's now.
             FrameHeader::of(*frame)->setTagAlterPreservation(false);
@@ -230,8 +225,10 @@ CarriedTags CarryTags(const QString& source, const QString& aiff) {
     }
     CarriedTags carried{tags.warnings, {}};
     const OwnedFrames frames = merged(tags);
-    if (const QString reason = AppendId3Chunk(aiff, frames, tags.version); !reason.isEmpty()) {
-        carried.failure = QStringLiteral("its tags could not be written: ") + reason;
+    const Id3ChunkWritten written = AppendId3Chunk(aiff, frames, tags.version);
+    carried.warnings << written.notWritten;
+    if (!written.failure.isEmpty()) {
+        carried.failure = QStringLiteral("its tags could not be written: ") + written.failure;
     }
     return carried;
 }
