@@ -134,12 +134,17 @@ void ConversionRun::startMore() {
 }
 
 void ConversionRun::startFile(int row) {
+    const QString& source = rows_[row].path;
+    // Looked at once for its turn: what file it is, and below whether it is still one.
+    const std::optional<struct stat> sourceStatus = StatusOf(source);
     // Converting a file twice at once would have two converters race for one result.
-    if (const int first = resultClaims_->earlierListing(row); first >= 0) {
+    const std::optional<FileIdentity> identity =
+        sourceStatus ? std::optional(FileIdentity{sourceStatus->st_dev, sourceStatus->st_ino})
+                     : std::nullopt;
+    if (const int first = resultClaims_->earlierListing(row, identity); first >= 0) {
         followEarlierListing(row, first);
         return;
     }
-    const QString& source = rows_[row].path;
     progress_.fileStarted(row + 1, static_cast<int>(rows_.size()));
     RunTrap()(120, [&] {
         const int value = static_cast<int>(static_cast<double>(row + 1) /
@@ -149,12 +154,12 @@ void ConversionRun::startFile(int row) {
         progress_.setProgressValue(value);
         progress_.setProgressText(text);
     });
-    if (const QString reason = launch(row); !reason.isEmpty()) {
+    if (const QString reason = launch(row, sourceStatus); !reason.isEmpty()) {
         failed(row, source, reason);
     }
 }
 
-QString ConversionRun::launch(int row) {
+QString ConversionRun::launch(int row, const std::optional<struct stat>& sourceStatus) {
     const QString& source = rows_[row].path;
     OutputChoice choice;
     QString result;
@@ -171,7 +176,6 @@ QString ConversionRun::launch(int row) {
                result;
     }
     // A pipe, device or folder in a source's place would keep the converter waiting for ever.
-    const std::optional<struct stat> sourceStatus = StatusOf(source);
     if (!sourceStatus || !S_ISREG(sourceStatus->st_mode)) {
         return QStringLiteral("no longer a readable file");
     }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/FileRow.h"
@@ -87,8 +90,9 @@ private:
     void startMore();
     // Shows the file's progress and starts its converter, or lists why it cannot start.
     void startFile(int row);
-    // Works out the file's result and starts its converter: the empty text, or why not.
-    QString launch(int row);
+    // Works out the file's result and starts its converter: the empty text, or why not. The
+    // source's status is as its turn found it (none where it is gone).
+    QString launch(int row, const std::optional<struct stat>& sourceStatus);
     // A converter that ended by itself is judged: the file it converted goes on to be
     // committed, one it failed is done with. One the user stopped is neither.
     void onConverterEnded(RunningFile* file);

@@ -6,7 +6,11 @@ void ResultClaims::Owners::add(const QString& path, const std::optional<FolderId
                                const QString& owner) {
     byText_.insert(path, owner);
     if (folder) {
-        byName_.emplace(std::pair(*folder, FileNameOfPath(path)), owner);
+        // The first owner of a place keeps it.
+        const std::pair<FolderIdentity, QString> place(*folder, FileNameOfPath(path));
+        if (!byName_.contains(place)) {
+            byName_.insert(place, owner);
+        }
     }
 }
 
@@ -16,32 +20,66 @@ QString ResultClaims::Owners::find(const QString& path,
         return *owner;
     }
     if (folder) {
-        if (const auto owner = byName_.find(std::pair(*folder, FileNameOfPath(path)));
-            owner != byName_.end()) {
-            return owner->second;
+        if (const auto owner = byName_.constFind(std::pair(*folder, FileNameOfPath(path)));
+            owner != byName_.cend()) {
+            return *owner;
         }
     }
     return {};
 }
 
-ResultClaims::ResultClaims(const QStringList& sources) {
+ResultClaims::ResultClaims(const QStringList& sources) : sourceList_(sources) {
     QHash<QString, int> firstByText;
-    std::map<FileIdentity, int> firstByFile;
+    firstByText.reserve(sources.size());
+    earlierByText_.reserve(static_cast<size_t>(sources.size()));
     for (int index = 0; index < sources.size(); ++index) {
-        const QString& source = sources[index];
-        const std::optional<FolderIdentity> folder = folderOf(source);
-        sources_.add(source, folder, source);
-        sourcesFolded_.add(source.toCaseFolded(), folder, source);
-        int earlier = firstByText.value(source, -1);
-        firstByText.insert(source, earlier < 0 ? index : earlier);
+        const auto first = firstByText.constFind(sources[index]);
+        if (first == firstByText.cend()) {
+            firstByText.insert(sources[index], index);
+            earlierByText_.push_back(-1);
+        } else {
+            earlierByText_.push_back(*first);
+        }
+    }
+}
+
+int ResultClaims::earlierListing(int index, const std::optional<FileIdentity>& identity) {
+    int earlier = earlierByText_[static_cast<size_t>(index)];
+    if (identity) {
+        const auto first = firstByFile_.constFind(*identity);
+        if (first == firstByFile_.cend()) {
+            firstByFile_.insert(*identity, index);
+        } else if (earlier < 0) {
+            earlier = *first;
+        }
+    }
+    return earlier;
+}
+
+void ResultClaims::knowSources() {
+    if (sourcesKnown_) {
+        return;
+    }
+    sourcesKnown_ = true;
+    sourceFiles_.reserve(sourceList_.size());
+    for (const QString& source : sourceList_) {
+        sources_.add(source, folderOf(source), source);
         if (const std::optional<FileIdentity> identity = GetFileIdentity(source)) {
-            sourceFiles_.emplace(*identity, source);
-            if (earlier < 0) {
-                earlier = firstByFile.emplace(*identity, index).first->second;
+            if (!sourceFiles_.contains(*identity)) {
+                sourceFiles_.insert(*identity, source);
             }
         }
-        earlierListing_.push_back(earlier == index ? -1 : earlier);
     }
+}
+
+const ResultClaims::Owners& ResultClaims::sourcesFolded() {
+    if (!sourcesFolded_) {
+        sourcesFolded_.emplace();
+        for (const QString& source : sourceList_) {
+            sourcesFolded_->add(source.toCaseFolded(), folderOf(source), source);
+        }
+    }
+    return *sourcesFolded_;
 }
 
 std::optional<FolderIdentity> ResultClaims::folderOf(const QString& path) {
@@ -54,18 +92,19 @@ std::optional<FolderIdentity> ResultClaims::folderOf(const QString& path) {
 }
 
 QString ResultClaims::claim(const QString& source, const QString& result, bool folderIgnoresCase) {
+    knowSources();
     const std::optional<FolderIdentity> folder = folderOf(result);
     const QString folded = result.toCaseFolded();
     QString listed = sources_.find(result, folder);
     if (listed.isEmpty()) {
         if (const std::optional<FileIdentity> existing = GetFileIdentity(result)) {
             if (const auto file = sourceFiles_.find(*existing); file != sourceFiles_.end()) {
-                listed = file->second;
+                listed = *file;
             }
         }
     }
     if (listed.isEmpty() && folderIgnoresCase) {
-        listed = sourcesFolded_.find(folded, folder);
+        listed = sourcesFolded().find(folded, folder);
     }
     if (!listed.isEmpty()) {
         return QStringLiteral("the result would replace a file in the list: ") + listed;

@@ -4,7 +4,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -17,7 +16,8 @@
 // folder that ignores case (FAT and exFAT disks), names that differ only in case are the same.
 class ResultClaims {
 public:
-    // The sources listed when the run started.
+    // The sources listed when the run started. Nothing is looked up on disk yet: a run whose
+    // every result is kept never needs it.
     explicit ResultClaims(const QStringList& sources);
 
     // Whether the row of this source may write the result: the empty text, and the result is
@@ -27,10 +27,11 @@ public:
     // that row's, not one that was there before the run.
     bool claimed(const QString& result) const { return !results_.find(result, {}).isEmpty(); }
 
-    // The first source in the list that names the same file as the source at index (by the
-    // same text, or as the same file on disk: a link, a file and its folder both given), when
-    // that is an earlier one; otherwise -1. Such a file is converted once, for its first row.
-    int earlierListing(int index) const { return earlierListing_[static_cast<size_t>(index)]; }
+    // Asked for each row as its turn comes, in the list's order, with its file's identity on
+    // disk: the first source in the list that names the same file (by the same text, or as the
+    // same file on disk: a link, a file and its folder both given), when that is an earlier one;
+    // otherwise -1. Such a file is converted once, for its first row.
+    int earlierListing(int index, const std::optional<FileIdentity>& identity);
 
 private:
     // Whose each place is, by its path text and by its folder on disk and its name.
@@ -43,14 +44,23 @@ private:
 
     private:
         QHash<QString, QString> byText_;
-        std::map<std::pair<FolderIdentity, QString>, QString> byName_;
+        QHash<std::pair<FolderIdentity, QString>, QString> byName_;
     };
 
     std::optional<FolderIdentity> folderOf(const QString& path);
+    // The sources' places and files on disk, looked up when the first result is claimed.
+    void knowSources();
+    // The sources folded to one case, made when a folder that ignores case first needs them.
+    const Owners& sourcesFolded();
 
+    QStringList sourceList_;
+    std::vector<int> earlierByText_;        // for each row, as earlierListing, by text alone
+    QHash<FileIdentity, int> firstByFile_;  // the first row of each file, as turns come
     QHash<QString, std::optional<FolderIdentity>> folders_;  // looked up once per folder text
-    std::map<FileIdentity, QString> sourceFiles_;
-    std::vector<int> earlierListing_;
+    bool sourcesKnown_ = false;
+    Owners sources_;
+    QHash<FileIdentity, QString> sourceFiles_;
+    std::optional<Owners> sourcesFolded_;
     // Each as it is written, and folded to one case.
-    Owners sources_, sourcesFolded_, results_, resultsFolded_;
+    Owners results_, resultsFolded_;
 };
