@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "cli/ConsoleBatch.h"
 #include "common/FileList.h"
@@ -829,9 +830,11 @@ void CommandLineTest::edges_data() {
         << QStringList{};
     QTest::newRow("a file named twice, and with its folder")
         << QStringLiteral("\"$T\" --convert -j 1 -o out music/b.wav music ./music/b.wav") << false
-        << 0 << QStringList{"out/b.aif", "out/a.aif", "out/c.aif"} << false << all
-        << QStringList{"[2/5] Listed twice; converted once: b.wav",
-                       "[4/5] Listed twice; converted once: %1/music/b.wav",
+        << 0 << QStringList{"out/b.aif", "out/a.aif", "out/c.aif"} << false
+        << all
+        // Where those lines fall depends on when the first row's result is in its place.
+        << QStringList{"[*/5] Listed twice; converted once: b.wav",
+                       "[*/5] Listed twice; converted once: %1/music/b.wav",
                        "%1/music/b.wav: listed twice; converted once", "5 of 5 files converted."};
     QTest::newRow("a file named twice whose result is kept: both kept")
         << QStringLiteral(
@@ -950,7 +953,17 @@ void CommandLineTest::edges() {
     const QStringList errGot = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QString line : errLines) {
         line.replace(QStringLiteral("%1"), work.path());
-        QVERIFY2(errGot.contains(line), qPrintable(line + QStringLiteral(" in:\n") + err));
+        // "[*/N] ..." stands for a row's line whatever its place among the rows done.
+        const bool anyPlace = line.startsWith(QLatin1String("[*/"));
+        const QString rest = line.mid(line.indexOf(QLatin1String("] ")));
+        const bool found =
+            anyPlace ? std::any_of(errGot.cbegin(), errGot.cend(),
+                                   [&](const QString& got) {
+                                       return got.startsWith(QLatin1Char('[')) &&
+                                              got.mid(got.indexOf(QLatin1String("] "))) == rest;
+                                   })
+                     : errGot.contains(line);
+        QVERIFY2(found, qPrintable(line + QStringLiteral(" in:\n") + err));
     }
     if (!errLines.isEmpty()) {
         QCOMPARE(errGot.last(),
