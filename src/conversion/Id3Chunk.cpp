@@ -9,8 +9,8 @@
 
 #include <QtEndian>
 #include <cerrno>
-#include <cstring>
 
+#include "core/AppError.h"
 #include "paths/PathHelpers.h"
 
 namespace {
@@ -65,10 +65,6 @@ Piece pieceOf(ID3v2::Frame* frame, int version) {
         piece.rendered[4 + i] = field[i];
     }
     return piece;
-}
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(::strerror(error));
 }
 
 bool writeAll(int fd, const char* data, qint64 size, off_t& at) {
@@ -130,14 +126,14 @@ Id3ChunkWritten AppendId3Chunk(const QString& aiff, const OwnedFrames& frames, i
     }
     const int fd = ::open(nativePath(aiff).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        outcome.failure = systemReason(errno);
+        outcome.failure = SystemMessage(errno);
         return outcome;
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
-        outcome.failure = systemReason(error);
+        outcome.failure = SystemMessage(error);
         return outcome;
     }
     const off_t end = status.st_size;
@@ -168,7 +164,7 @@ Id3ChunkWritten AppendId3Chunk(const QString& aiff, const OwnedFrames& frames, i
     }
     ::close(fd);
     if (error != 0) {
-        outcome.failure = systemReason(error);
+        outcome.failure = SystemMessage(error);
     }
     return outcome;
 }

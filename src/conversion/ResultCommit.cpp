@@ -17,7 +17,8 @@ namespace {
 
 // Why the written result does not count, or the empty text; what could not be checked goes to
 // the warnings.
-QString resultProblem(const TemporaryResult& result, const QString& source, QStringList& warnings) {
+QString resultProblem(const TemporaryResult& result, const QString& source,
+                      const RiffLayout& layout, QStringList& warnings) {
     if (!IsFolder(FolderOfPath(result.resultPath())).value_or(false)) {
         return kOutputFolderGone;
     }
@@ -34,7 +35,6 @@ QString resultProblem(const TemporaryResult& result, const QString& source, QStr
             return QStringLiteral("the result's header could not be mended (%1)").arg(error);
         }
     }
-    const RiffLayout layout = ReadRiffLayout(source);
     warnings << SoundChunkWarnings(layout);
     // The result is never compared with the converter's own count: that could not fail.
     SourceLength length = ExactSourceFrames(source);
@@ -87,9 +87,11 @@ CommitOutcome CommitResult(TemporaryResult& result, const QString& source, Commi
     if (abandoned()) {
         return outcome;
     }
-    outcome.failure = resultProblem(result, source, outcome.warnings);
+    // The source's chunks, read once for the checks and the tags.
+    const RiffLayout layout = ReadRiffLayout(source);
+    outcome.failure = resultProblem(result, source, layout, outcome.warnings);
     if (outcome.failure.isEmpty() && !abandoned()) {
-        const CarriedTags tags = CarryTags(source, result.path());
+        const CarriedTags tags = CarryTags(source, layout, result.path());
         outcome.warnings << tags.warnings;
         outcome.failure = tags.failure;
     }

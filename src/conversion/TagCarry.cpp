@@ -203,9 +203,8 @@ OwnedFrames merged(SourceTags& tags) {
 
 }  // namespace
 
-CarriedTags CarryTags(const QString& source, const QString& aiff) {
+CarriedTags CarryTags(const QString& source, const RiffLayout& layout, const QString& aiff) {
     SourceTags tags;
-    const RiffLayout layout = ReadRiffLayout(source);
     if (!layout.readError.isEmpty()) {
         return {{kNotCarried +
                  QStringLiteral("the source could not be read (%1)").arg(layout.readError)},

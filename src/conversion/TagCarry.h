@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "conversion/RiffChunks.h"
+
 // Carries a source's tags into its AIFF result, as the "ID3 " chunk that music software reads in
 // an AIFF file:
 // - an ID3v2 tag of the source (a WAV's "id3 " chunk, an AIFF's "ID3 " chunk, an MP3's tag):
@@ -17,4 +19,5 @@ struct CarriedTags {
     QString failure;       // the tags could not be written (a full disk): the system's reason
 };
 
-CarriedTags CarryTags(const QString& source, const QString& aiff);
+// The source's layout is its chunks as ReadRiffLayout reads them.
+CarriedTags CarryTags(const QString& source, const RiffLayout& layout, const QString& aiff);
