@@ -128,6 +128,15 @@ bool convertThroughWindow(Form1& form, const QStringList& rows, const QString& o
     return pressStartAndWait(form, QStringLiteral("Done."));
 }
 
+QTemporaryDir makeScratchFolder(int argc, char** argv, const QString& benchmark) {
+    QTemporaryDir scratch((argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath()) +
+                          QLatin1Char('/') + benchmark + QStringLiteral("-XXXXXX"));
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "cannot create the scratch folder\n");
+    }
+    return scratch;
+}
+
 void prepareBenchEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

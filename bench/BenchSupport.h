@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class Form1;
 
@@ -37,6 +38,11 @@ struct WalkResult {
 // Empties the list, walks root for "*.wav" and runs the window's event loop until its last row
 // has landed.
 WalkResult walkThroughWindow(Form1& form, const QString& root);
+
+// A scratch folder named after the benchmark, inside the folder its first argument names, else in
+// the system's temporary folder; where it cannot be made, says so on standard error and is not
+// valid.
+QTemporaryDir makeScratchFolder(int argc, char** argv, const QString& benchmark);
 
 // Sets the offscreen platform unless another is chosen, and a settings folder of the
 // benchmark's own, so no user's "Parallel Conversions" changes what is measured.

@@ -144,11 +144,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ScopedScriptedDialogs dialogs;  // a box would otherwise wait for a user
 
-    QTemporaryDir scratch(argc > 1
-                              ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench-XXXXXX")
-                              : QDir::tempPath() + QStringLiteral("/bench_intake-XXXXXX"));
+    const QTemporaryDir scratch = makeScratchFolder(argc, argv, QStringLiteral("bench_intake"));
     if (!scratch.isValid()) {
-        std::fprintf(stderr, "cannot create the scratch folder\n");
         return 1;
     }
     std::printf("generating %d folders with %d WAV files ...\n", kTreeFolders, kTreeWavFiles);
