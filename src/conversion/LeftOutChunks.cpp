@@ -1,53 +1,35 @@
 #include "conversion/LeftOutChunks.h"
 
-#include <taglib/wavfile.h>
-
-#include "paths/PathHelpers.h"
-
 namespace {
 
-// TagLib lists a file's chunks only to a subclass.
-class WavChunks : public TagLib::RIFF::WAV::File {
-public:
-    explicit WavChunks(const QString& path)
-        : TagLib::RIFF::WAV::File(nativePath(path).constData(), false) {}
-    // Each chunk's name; a LIST chunk's as "LIST/<its type>".
-    QStringList names() {
-        QStringList found;
-        for (unsigned int i = 0; i < chunkCount(); ++i) {
-            QByteArray name(chunkName(i).data(), static_cast<qsizetype>(chunkName(i).size()));
-            if (name == "LIST") {
-                const TagLib::ByteVector type = chunkData(i).mid(0, 4);
-                name += '/' + QByteArray(type.data(), static_cast<qsizetype>(type.size()));
-            }
-            found << QString::fromLatin1(name).trimmed();
-        }
-        return found;
-    }
-};
-
 // What is carried (the sound, the tags, the cue points with their labels, the sampler data) or
-// has no meaning apart from the file's layout (padding, a float file's peak values).
+// has no meaning apart from the file's layout (padding, a float file's peak values, an RF64
+// file's sizes).
 bool carried(const QString& name) {
     static const QStringList kCarried{
         QStringLiteral("fmt"),  QStringLiteral("data"),      QStringLiteral("fact"),
         QStringLiteral("cue"),  QStringLiteral("smpl"),      QStringLiteral("id3"),
         QStringLiteral("ID3"),  QStringLiteral("LIST/INFO"), QStringLiteral("LIST/adtl"),
         QStringLiteral("JUNK"), QStringLiteral("junk"),      QStringLiteral("PAD"),
-        QStringLiteral("FLLR"), QStringLiteral("PEAK")};
+        QStringLiteral("FLLR"), QStringLiteral("PEAK"),      QStringLiteral("ds64")};
     return kCarried.contains(name);
 }
 
 }  // namespace
 
-QStringList LeftOutChunks(const QString& source) {
-    WavChunks file(source);
-    if (!file.isValid()) {
+QStringList LeftOutChunks(const RiffLayout& source) {
+    if (!source.isWave) {
         return {};
     }
     QStringList warnings;
     QStringList others;
-    for (const QString& name : file.names()) {
+    for (const RiffChunk& chunk : source.chunks) {
+        if (!IsRiffChunkName(chunk.id)) {
+            break;  // not a chunk: bytes after a sound chunk whose size leaves them out
+        }
+        const QString name =
+            QString::fromLatin1(chunk.id == "LIST" ? chunk.id + '/' + chunk.listType : chunk.id)
+                .trimmed();
         if (name == QLatin1String("bext")) {
             if (warnings.isEmpty()) {
                 warnings << QStringLiteral(

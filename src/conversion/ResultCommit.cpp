@@ -91,12 +91,13 @@ CommitOutcome CommitResult(TemporaryResult& result, const QString& source, Commi
     const RiffLayout layout = ReadRiffLayout(source);
     outcome.failure = resultProblem(result, source, layout, outcome.warnings);
     if (outcome.failure.isEmpty() && !abandoned()) {
+        // The markers before the tags: writing them reads the result's chunks, a long tag too.
+        outcome.warnings << CarryMarkers(source, result.path()) << LeftOutChunks(layout);
         const CarriedTags tags = CarryTags(source, layout, result.path());
         outcome.warnings << tags.warnings;
         outcome.failure = tags.failure;
     }
     if (outcome.failure.isEmpty() && !abandoned()) {
-        outcome.warnings << CarryMarkers(source, result.path()) << LeftOutChunks(source);
         if (const AiffCheck carried = CheckAiff(result.path()); !carried.problem.isEmpty()) {
             outcome.failure = carried.problem;
         }
