@@ -4,12 +4,14 @@
 // Picard writes them in ID3v2.3; and every tag that is not kept named in the warnings.
 #include <taglib/aifffile.h>
 #include <taglib/attachedpictureframe.h>
+#include <taglib/commentsframe.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/uniquefileidentifierframe.h>
+#include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/xiphcomment.h>
 
 #include <QDir>
@@ -152,6 +154,51 @@ QStringList frameTexts(const TagLib::ID3v2::Tag& tag) {
     return found;
 }
 
+// A text over the megabyte from which long texts are carried as their bytes, of the words given
+// again and again: their characters straddle the pieces a long text is read in.
+QString longText(const QString& words) {
+    QString text;
+    while (text.size() < (1 << 20) + 12345) {
+        text += words;
+    }
+    return text;
+}
+
+const QString kLongAscii = longText(QStringLiteral("Liner notes, take 12. "));
+// "ÿ" is FF 00 in UTF-16LE, as unsynchronisation changes it.
+const QString kLongAccented = longText(QStringLiteral("Déjà vu — ½ ÿ "));
+const QString kLongQuoted = longText(QStringLiteral("Café “Ñandú” € "));
+
+// The texts of a frame: a comment's, lyrics', a user text's value, a text frame's.
+QString textOf(const TagLib::ID3v2::Frame& frame) {
+    TagLib::String text = frame.toString();
+    if (const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(&frame)) {
+        text = comment->text();
+    } else if (const auto* lyrics =
+                   dynamic_cast<const TagLib::ID3v2::UnsynchronizedLyricsFrame*>(&frame)) {
+        text = lyrics->text();
+    } else if (const auto* user =
+                   dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(&frame)) {
+        text = user->fieldList().back();
+    }
+    return QString::fromStdWString(text.toWString());
+}
+
+// A frame's description, where it has one.
+QString descriptionOf(const TagLib::ID3v2::Frame& frame) {
+    TagLib::String description;
+    if (const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(&frame)) {
+        description = comment->description();
+    } else if (const auto* lyrics =
+                   dynamic_cast<const TagLib::ID3v2::UnsynchronizedLyricsFrame*>(&frame)) {
+        description = lyrics->description();
+    } else if (const auto* user =
+                   dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(&frame)) {
+        description = user->description();
+    }
+    return QString::fromStdWString(description.toWString());
+}
+
 // Converts with the real sox and commits the result as a run does; meanwhile runs between the
 // two.
 CommitOutcome convertAndCommit(const QString& source, const QString& aiff,
@@ -182,6 +229,8 @@ private slots:
     void tagsNotCarriedAreSaid_data();
     void tagsNotCarriedAreSaid();
     void aFullDiskGivesItsReason();
+    void longTextsKeptWhole_data();
+    void longTextsKeptWhole();
 };
 
 void ConversionTagsTest::tagsCarried_data() {
@@ -387,6 +436,110 @@ void ConversionTagsTest::aFullDiskGivesItsReason() {
     QCOMPARE(outcome.failure,
              QStringLiteral("its tags could not be written: No space left on device"));
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void ConversionTagsTest::longTextsKeptWhole_data() {
+    QTest::addColumn<QByteArray>("id3");        // the source's ID3 tag, if any
+    QTest::addColumn<QByteArray>("info");       // its LIST/INFO chunk, if any
+    QTest::addColumn<int>("version");           // of the result's tag
+    QTest::addColumn<QStringList>("expected");  // id, description and text of frames
+    QTest::addColumn<int>("frameCount");        // of the result
+    const QByteArray latin1Comment = QByteArray("\0eng\0", 5) + kLongAscii.toLatin1();
+    QTest::newRow("a long comment in ID3v2.3 between two frames")
+        << TagBytes::Id3Tag(3, {{"TIT2", TagBytes::Latin1Text(QStringLiteral("Before"))},
+                                {"COMM", latin1Comment},
+                                {"TPE1", TagBytes::Latin1Text(QStringLiteral("After"))}})
+        << QByteArray() << 3 << QStringList{"COMM", "", kLongAscii, "TPE1", "", "After"} << 3;
+    // The source's own "ZZZ0" holds what the first stand-in for a long frame would.
+    QTest::newRow("long texts in ID3v2.4 beside a frame named as a stand-in")
+        << TagBytes::Id3Tag(
+               4, {{"ZZZ0", QByteArray(4, '\0')},
+                   {"TXXX", "\x03Liner Notes" + QByteArray(1, '\0') + kLongAccented.toUtf8()},
+                   {"USLT", TagBytes::CommentBody(QStringLiteral("lyrics"), kLongAccented)},
+                   {"COMM", latin1Comment}})
+        << TagBytes::InfoChunk({{"ICMT", "Remastered"}, {"INAM", "Info Title"}}) << 4
+        << QStringList{"TXXX",
+                       "Liner Notes",
+                       kLongAccented,
+                       "USLT",
+                       "lyrics",
+                       kLongAccented,
+                       "COMM",
+                       "",
+                       kLongAscii,
+                       "TIT2",
+                       "",
+                       "Info Title"}
+        << 5;
+    Frame unsynchronised{"COMM", TagBytes::CommentBody(QString(), kLongAccented)};
+    unsynchronised.unsynchronised = true;
+    QTest::newRow("a long frame unsynchronised on its own in ID3v2.4")
+        << TagBytes::Id3Tag(
+               4, {{"TIT2", TagBytes::Latin1Text(QStringLiteral("Before"))}, unsynchronised})
+        << QByteArray() << 4 << QStringList{"COMM", "", kLongAccented} << 2;
+    QTest::newRow("a long comment in LIST/INFO")
+        << QByteArray() << TagBytes::InfoChunk({{"ICMT", kLongAscii.toLatin1()}}) << 3
+        << QStringList{"COMM", "", kLongAscii} << 1;
+    QTest::newRow("a long title in LIST/INFO in UTF-8")
+        << QByteArray() << TagBytes::InfoChunk({{"INAM", kLongAccented.toUtf8()}}) << 3
+        << QStringList{"TIT2", "", kLongAccented} << 1;
+    QByteArray windows1252;
+    while (windows1252.size() < kLongQuoted.size()) {
+        windows1252 +=
+            "Caf\xe9 \x93\xd1"
+            "and\xfa\x94 \x80 ";
+    }
+    QTest::newRow("a long artist in LIST/INFO in Windows-1252")
+        << QByteArray() << TagBytes::InfoChunk({{"IART", windows1252}}) << 3
+        << QStringList{"TPE1", "", kLongQuoted} << 1;
+    QTest::newRow("a long comment in LIST/INFO in UTF-8 beside an ID3v2.4 tag")
+        << TagBytes::Id3Tag(4, {{"TIT2", TagBytes::Latin1Text(QStringLiteral("Short"))}})
+        << TagBytes::InfoChunk({{"ICMT", kLongAccented.toUtf8()}}) << 4
+        << QStringList{"TIT2", "", "Short", "COMM", "", kLongAccented} << 2;
+}
+
+// A text of a megabyte or more comes out whole, in its frame and its place, and an ID3 tag's
+// frames as the source holds them, whatever route the long text takes.
+void ConversionTagsTest::longTextsKeptWhole() {
+    QFETCH(QByteArray, id3);
+    QFETCH(QByteArray, info);
+    QFETCH(int, version);
+    QFETCH(QStringList, expected);
+    QFETCH(int, frameCount);
+    QTemporaryDir folder;
+    const QString source = makeWav(folder.path());
+    QVERIFY(TagBytes::AppendChunks(
+        source, info + (id3.isEmpty() ? QByteArray() : TagBytes::Chunk("id3 ", id3))));
+    const QString aiff = folder.filePath(QStringLiteral("source.aif"));
+    const CommitOutcome outcome = convertAndCommit(source, aiff);
+    QCOMPARE(outcome.failure, QString());
+    QCOMPARE(outcome.warnings, QStringList());
+
+    TagLib::RIFF::AIFF::File result(QFile::encodeName(aiff).constData());
+    QVERIFY(result.isValid() && result.hasID3v2Tag());
+    QCOMPARE(int(result.tag()->header()->majorVersion()), version);
+    const TagLib::ID3v2::FrameList frames = result.tag()->frameList();
+    QCOMPARE(int(frames.size()), frameCount);
+    for (qsizetype i = 0; i + 2 < expected.size(); i += 3) {
+        const auto found = std::find_if(frames.begin(), frames.end(), [&](const auto* frame) {
+            return QByteArray(frame->frameID().data(), 4) == expected[i].toLatin1() &&
+                   descriptionOf(*frame) == expected[i + 1];
+        });
+        QVERIFY2(found != frames.end(),
+                 qPrintable(expected[i] + QLatin1Char(' ') + expected[i + 1]));
+        const QString text = textOf(**found);
+        QCOMPARE(text.size(), expected[i + 2].size());
+        QVERIFY2(text == expected[i + 2], qPrintable(expected[i] + QStringLiteral(" differs")));
+    }
+    if (id3.isEmpty()) {
+        return;
+    }
+    TagLib::ByteVectorStream stream(
+        TagLib::ByteVector(id3.constData(), static_cast<unsigned int>(id3.size())));
+    HeldTag held(&stream);
+    const TagLib::ID3v2::Tag sourceTag(&held, 0);
+    const QStringList sourceFrames = rendered(sourceTag.frameList());
+    QVERIFY(rendered(frames).mid(0, sourceFrames.size()) == sourceFrames);
 }
 
 QTEST_GUILESS_MAIN(ConversionTagsTest)

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <cerrno>
 
+#include "conversion/EncodedFrame.h"
 #include "core/AppError.h"
 #include "paths/PathHelpers.h"
 
@@ -17,12 +18,12 @@ namespace {
 
 using namespace TagLib;
 
-// One frame as it goes into the file: its rendered bytes, then a picture's bytes where they were
-// left out of the rendering.
+// One frame as it goes into the file: its rendered bytes, then the bytes left out of the
+// rendering (a picture's, a long text's), written from where they lie.
 struct Piece {
     ByteVector rendered;
-    ByteVector picture;
-    qint64 size() const { return qint64(rendered.size()) + picture.size(); }
+    ByteVector body;
+    qint64 size() const { return qint64(rendered.size()) + body.size(); }
 };
 
 // A frame's size field after its four-byte id.
@@ -45,7 +46,17 @@ ByteVector renderFrame(ID3v2::Frame* frame, int version) {
     return tag.mid(ID3v2::Header::size(), qMin(end, tag.size()) - ID3v2::Header::size());
 }
 
+ByteVector sizeField(unsigned int size, int version) {
+    return version == 4 ? ID3v2::SynchData::fromUInt(size) : ByteVector::fromUInt(size, true);
+}
+
 Piece pieceOf(ID3v2::Frame* frame, int version) {
+    if (const auto* encoded = dynamic_cast<const EncodedFrame*>(frame)) {
+        const ByteVector header =
+            frame->frameID() + sizeField(encoded->head().size() + encoded->body().size(), version) +
+            ByteVector(2, '\0');
+        return {header + encoded->head(), encoded->body()};
+    }
     auto* picture = dynamic_cast<ID3v2::AttachedPictureFrame*>(frame);
     if (!picture) {
         return {renderFrame(frame, version), {}};
@@ -54,13 +65,12 @@ Piece pieceOf(ID3v2::Frame* frame, int version) {
     Piece piece{{}, picture->picture()};
     picture->setPicture(ByteVector());
     piece.rendered = renderFrame(frame, version);
-    picture->setPicture(piece.picture);
+    picture->setPicture(piece.body);
     if (piece.rendered.size() < 10) {
         return {};
     }
-    const unsigned int size = frameSize(piece.rendered, 0, version) + piece.picture.size();
     const ByteVector field =
-        version == 4 ? ID3v2::SynchData::fromUInt(size) : ByteVector::fromUInt(size, true);
+        sizeField(frameSize(piece.rendered, 0, version) + piece.body.size(), version);
     for (unsigned int i = 0; i < 4; ++i) {
         piece.rendered[4 + i] = field[i];
     }
@@ -151,7 +161,7 @@ Id3ChunkWritten AppendId3Chunk(const QString& aiff, const OwnedFrames& frames, i
         bool written = writeAll(fd, head.constData(), head.size(), at);
         for (const Piece& piece : pieces) {
             written = written && writeAll(fd, piece.rendered.data(), piece.rendered.size(), at) &&
-                      writeAll(fd, piece.picture.data(), piece.picture.size(), at);
+                      writeAll(fd, piece.body.data(), piece.body.size(), at);
         }
         written = written && writeAll(fd, tail.constData(), tail.size(), at);
         off_t formAt = 4;

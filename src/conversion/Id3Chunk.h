@@ -10,9 +10,9 @@ QString FrameName(const TagLib::ID3v2::Frame& frame);
 
 // Appends an "ID3 " chunk holding these frames, in this order, as an ID3v2 tag of the major
 // version given (3 or 4), to the end of an AIFF file, and makes its FORM size count it. Each
-// frame is written as TagLib renders it for that version; a picture's bytes go from the frame
-// straight to the file, so a picture is never held twice. The space is reserved first: on a full
-// disk nothing is written.
+// frame is written as TagLib renders it for that version; a picture's bytes, and an encoded
+// frame's body, go from the frame straight to the file, so they are never held twice. The space is
+// reserved first: on a full disk nothing is written.
 struct Id3ChunkWritten {
     QStringList notWritten;  // frames, or the whole tag, left out of it, each with the reason
     QString failure;         // the system's reason why it could not be written (the file is

@@ -1,7 +1,12 @@
 #include "conversion/InfoFields.h"
 
 #include <QStringDecoder>
+#include <QUtf8StringView>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+#include "conversion/LongId3Frames.h"
 
 namespace {
 
@@ -12,7 +17,7 @@ constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString fromWindows1252(const QByteArray& bytes) {
+QString fromWindows1252(QByteArrayView bytes) {
     QString text;
     text.reserve(bytes.size());
     for (const char c : bytes) {
@@ -20,6 +25,37 @@ QString fromWindows1252(const QByteArray& bytes) {
         text += QChar(byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char16_t(byte));
     }
     return text;
+}
+
+bool isUtf8(QByteArrayView bytes) {
+    return QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+QByteArrayView viewOf(const TagLib::ByteVector& bytes) {
+    return QByteArrayView(bytes.data(), bytes.size());
+}
+
+// The text in UTF-16 with its byte order mark, a piece at a time: never held as UTF-16 and as
+// anything else but its bytes at once.
+TagLib::ByteVector utf16(QByteArrayView bytes) {
+    constexpr qsizetype kPiece = 64 * 1024;
+    const bool utf8 = isUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8);  // keeping what a piece ends in the middle of
+    TagLib::ByteVector out;
+    const char16_t bom = 0xFEFF;  // in this machine's order, as the units after it
+    out.append(TagLib::ByteVector(reinterpret_cast<const char*>(&bom), 2));
+    for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+        const QByteArrayView piece = bytes.sliced(at, std::min(kPiece, bytes.size() - at));
+        const QString text = utf8 ? QString(decoder.decode(piece)) : fromWindows1252(piece);
+        out.append(TagLib::ByteVector(reinterpret_cast<const char*>(text.utf16()),
+                                      static_cast<unsigned int>(text.size() * 2)));
+    }
+    return out;
 }
 
 }  // namespace
@@ -33,28 +69,71 @@ QString TextOfFieldBytes(QByteArray bytes) {
     return utf8.hasError() ? fromWindows1252(bytes) : text;
 }
 
-InfoFields ReadInfoFields(const QByteArray& list, qint64 declaredSize) {
-    static const std::pair<const char*, const char*> kFields[] = {
-        {"INAM", "TITLE"},       {"IART", "ARTIST"},      {"IPRD", "ALBUM"},
-        {"ICMT", "COMMENT"},     {"ICRD", "DATE"},        {"IGNR", "GENRE"},
-        {"IPRT", "TRACKNUMBER"}, {"ITRK", "TRACKNUMBER"}, {"ICOP", "COPYRIGHT"}};
+InfoFields ReadInfoFields(const TagLib::ByteVector& list, qint64 declaredSize) {
+    struct Field {
+        const char* id;
+        const char* key;
+        const char* longFrame;  // the frame a long text goes into; none for fields kept short
+    };
+    static const Field kFields[] = {
+        {"INAM", "TITLE", "TIT2"},        {"IART", "ARTIST", "TPE1"},
+        {"IPRD", "ALBUM", "TALB"},        {"ICMT", "COMMENT", "COMM"},
+        {"ICRD", "DATE", nullptr},        {"IGNR", "GENRE", nullptr},
+        {"IPRT", "TRACKNUMBER", nullptr}, {"ITRK", "TRACKNUMBER", nullptr},
+        {"ICOP", "COPYRIGHT", "TCOP"}};
     InfoFields found;
-    found.cutShort = list.size() < declaredSize;
-    for (qsizetype at = 4; at + 8 <= list.size();) {
-        const QByteArray id = list.mid(at, 4);
-        const qint64 size = qFromLittleEndian<quint32>(list.constData() + at + 4);
-        if (at + 8 + size > list.size()) {
+    found.cutShort = qint64(list.size()) < declaredSize;
+    for (qint64 at = 4; at + 8 <= qint64(list.size());) {
+        const TagLib::ByteVector id = list.mid(static_cast<unsigned int>(at), 4);
+        const qint64 size = list.toUInt(static_cast<unsigned int>(at + 4), false);
+        if (at + 8 + size > qint64(list.size())) {
             found.cutShort = true;
             break;
         }
-        const QString text = TextOfFieldBytes(list.mid(at + 8, size));
-        for (const auto& [field, key] : kFields) {
-            if (id == field && !text.isEmpty() && !found.properties.contains(key)) {
-                found.properties.insert(key, TagLib::StringList(TagLib::String(
-                                                 text.toStdString(), TagLib::String::UTF8)));
+        const TagLib::ByteVector bytes =
+            list.mid(static_cast<unsigned int>(at + 8), static_cast<unsigned int>(size));
+        for (const Field& field : kFields) {
+            if (id != field.id || found.contains(field.key)) {
+                continue;
+            }
+            if (field.longFrame && bytes.size() >= kLongFrame) {
+                const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+                const auto length = static_cast<unsigned int>(
+                    nul ? static_cast<const char*>(nul) - bytes.data() : bytes.size());
+                if (length > 0) {
+                    found.longTexts[field.key] = {field.longFrame, bytes.mid(0, length)};
+                }
+                continue;
+            }
+            const QString text = TextOfFieldBytes(QByteArray(bytes.data(), bytes.size()));
+            if (!text.isEmpty()) {
+                found.properties.insert(field.key, TagLib::StringList(TagLib::String(
+                                                       text.toStdString(), TagLib::String::UTF8)));
             }
         }
         at += 8 + size + (size & 1);
     }
     return found;
+}
+
+std::unique_ptr<EncodedFrame> LongInfoTextFrame(const LongInfoText& text, int version) {
+    const QByteArrayView bytes = viewOf(text.bytes);
+    char encoding = 1;  // UTF-16
+    TagLib::ByteVector body;
+    if (isAscii(bytes)) {
+        encoding = 0;
+        body = text.bytes;
+    } else if (version == 4 && isUtf8(bytes)) {
+        encoding = 3;
+        body = text.bytes;
+    } else {
+        body = utf16(bytes);
+    }
+    TagLib::ByteVector head(1, encoding);
+    if (text.frameId == "COMM") {
+        // The language, and the empty description with its terminator.
+        head.append(encoding == 1 ? TagLib::ByteVector("XXX\xFF\xFE\0\0", 7)
+                                  : TagLib::ByteVector("XXX\0", 4));
+    }
+    return std::make_unique<EncodedFrame>(text.frameId, head, body, TagLib::String());
 }

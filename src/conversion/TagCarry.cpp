@@ -14,10 +14,12 @@
 #include <taglib/xiphcomment.h>
 
 #include <QFile>
+#include <optional>
 #include <set>
 
 #include "conversion/Id3Chunk.h"
 #include "conversion/InfoFields.h"
+#include "conversion/LongId3Frames.h"
 #include "conversion/PropertyFrames.h"
 #include "conversion/RiffChunks.h"
 #include "paths/PathHelpers.h"
@@ -33,6 +35,7 @@ struct SourceTags {
     OwnedFrames id3;  // the frames of its ID3 tag, taken out of it, in its order
     int version = 3;  // of the result's tag
     PropertyMap properties;
+    std::map<String, LongInfoText> longTexts;  // by the same keys as properties
     OwnedFrames cover;
     QStringList warnings;
 };
@@ -81,21 +84,34 @@ void takeFrames(ID3v2::Tag& tag, SourceTags& into) {
     }
 }
 
-// A WAV's "id3 " chunk, read as TagLib reads an ID3v2 tag at the start of a file.
-void readId3Chunk(const QString& path, const RiffChunk& chunk, SourceTags& into) {
+// A chunk's bytes as far as the file holds them; none, and the reason said, when they cannot be
+// read.
+std::optional<ByteVector> readChunk(const QString& path, const RiffChunk& chunk, SourceTags& into) {
     QFile file(path);
     ByteVector bytes(static_cast<unsigned int>(chunk.available));
     if (!file.open(QIODevice::ReadOnly) || !file.seek(chunk.offset) ||
         file.read(bytes.data(), chunk.available) != chunk.available) {
-        into.warnings << kNotCarried + QStringLiteral("its id3 chunk could not be read (%1)")
-                                           .arg(file.errorString());
+        into.warnings << kNotCarried +
+                             QStringLiteral("its %1 chunk could not be read (%2)")
+                                 .arg(QString::fromLatin1(chunk.id).trimmed(), file.errorString());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// A WAV's "id3 " chunk, read as TagLib reads an ID3v2 tag at the start of a file, its long
+// frames set aside and carried as they are.
+void readId3Chunk(const QString& path, const RiffChunk& chunk, SourceTags& into) {
+    const std::optional<ByteVector> bytes = readChunk(path, chunk, into);
+    if (!bytes) {
         return;
     }
+    LongId3Frames aside = SetAsideLongFrames(*bytes);
     if (chunk.available < chunk.declared) {
         into.warnings << kNotCarried + QStringLiteral("its id3 chunk is cut short");
     }
-    ByteVectorStream stream(bytes);
-    bytes = ByteVector();  // the stream shares the bytes; the frames share them in turn
+    ByteVectorStream stream(aside.tag);
+    aside.tag = ByteVector();  // the stream shares the bytes; the frames share them in turn
     Id3Bytes held(&stream);
     ID3v2::Tag tag(&held, 0);
     if (!tag.header()->majorVersion() || tag.header()->tagSize() == 0) {
@@ -108,6 +124,7 @@ void readId3Chunk(const QString& path, const RiffChunk& chunk, SourceTags& into)
                                            "past the chunk's end were not read");
     }
     takeFrames(tag, into);
+    PutBackLongFrames(aside, into.id3);
 }
 
 void readWav(const QString& path, const RiffLayout& layout, SourceTags& into) {
@@ -117,10 +134,22 @@ void readWav(const QString& path, const RiffLayout& layout, SourceTags& into) {
                 readId3Chunk(path, chunk, into);
             }
         } else if (chunk.id == "LIST" && chunk.listType == "INFO") {
-            const InfoFields info = ReadInfoFields(ReadChunkBytes(path, chunk), chunk.declared);
+            const std::optional<ByteVector> list = readChunk(path, chunk, into);
+            if (!list) {
+                continue;
+            }
+            const InfoFields info = ReadInfoFields(*list, chunk.declared);
+            const auto held = [&](const String& key) {
+                return into.properties.contains(key) || into.longTexts.count(key);
+            };
             for (const auto& [key, values] : info.properties) {
-                if (!into.properties.contains(key)) {
+                if (!held(key)) {
                     into.properties.insert(key, values);
+                }
+            }
+            for (const auto& [key, text] : info.longTexts) {
+                if (!held(key)) {
+                    into.longTexts[key] = text;
                 }
             }
             if (info.cutShort) {
@@ -178,19 +207,25 @@ std::pair<ByteVector, String> fieldOf(const ID3v2::Frame& frame) {
         description = lyrics->description();
     } else if (const auto* user = dynamic_cast<const ID3v2::UserTextIdentificationFrame*>(&frame)) {
         description = user->description();
+    } else if (const auto* encoded = dynamic_cast<const EncodedFrame*>(&frame)) {
+        description = encoded->description();
     }
     return {frame.frameID(), description};
 }
 
-// The ID3 tag's frames, then the plain fields' frames for the fields it has none of, then the
-// cover.
+// The ID3 tag's frames, then the plain fields' frames (the long ones last) for the fields it
+// has none of, then the cover.
 OwnedFrames merged(SourceTags& tags) {
     std::set<std::pair<ByteVector, String>> held;
     for (const auto& frame : tags.id3) {
         held.insert(fieldOf(*frame));
     }
     OwnedFrames frames = std::move(tags.id3);
-    for (auto& frame : PropertyFrames(tags.properties, tags.version)) {
+    OwnedFrames plain = PropertyFrames(tags.properties, tags.version);
+    for (const auto& [key, text] : tags.longTexts) {
+        plain.push_back(LongInfoTextFrame(text, tags.version));
+    }
+    for (auto& frame : plain) {
         if (!held.count(fieldOf(*frame))) {
             frames.push_back(std::move(frame));
         }

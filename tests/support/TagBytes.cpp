@@ -82,7 +82,7 @@ QByteArray Id3Tag(int version, const QList<Frame>& frames, bool unsynchronised_)
             body.prepend('\x80');  // the method, registered by an ENCR frame
             flags |= version == 4 ? 0x0004 : 0x0040;
         }
-        if (version == 4 && unsynchronised_) {
+        if (version == 4 && (unsynchronised_ || frame.unsynchronised)) {
             body = unsynchronised(body);
             flags |= 0x0002;
         }

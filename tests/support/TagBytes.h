@@ -13,6 +13,7 @@ struct Frame {
     QByteArray id;    // three letters in v2.2, four in v2.3 and v2.4
     QByteArray body;  // its fields as they stand before any unsynchronisation
     bool encrypted = false;
+    bool unsynchronised = false;  // in v2.4, this frame alone
 };
 
 // Text fields: an encoding byte, then the text (several values NUL-separated in v2.4).
