@@ -2,15 +2,18 @@
 //
 //   bench_tag_memory
 //
-// `tonvale --convert -j 1` converts a one-second WAV file without tags, then the same file with
-// a 20 MB cover picture in its id3 chunk, each in a process of its own, in alternating rounds.
-// Their peak resident sizes (from wait4) are compared: the picture's cost, the difference,
-// against the picture's size (goal: at most 2 times its size, the least of the rounds).
-// Ends with 2 when the goal is missed, 1 when it cannot measure.
+// `tonvale --convert -j 1` converts a one-second file without tags, then the same file with one
+// large tag, each in a process of its own, in alternating rounds: a 20 MB cover in a WAV's id3
+// chunk, a 10 MB comment in an id3 chunk (ID3v2.3 and ID3v2.4), in a LIST/INFO chunk and in a
+// FLAC file's Vorbis comment. Their peak resident sizes (from wait4) are compared: the tag's cost,
+// the difference, against the tag's size (goal: at most 2 times its size, the least of the
+// rounds, for each). Ends with 2 when a goal is missed, 1 when it cannot measure.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <taglib/flacfile.h>
+#include <taglib/xiphcomment.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -18,59 +21,88 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <algorithm>
 #include <cstdio>
+
+#include "support/TagBytes.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr qint64 kPicture = 20 * 1024 * 1024;
+constexpr qint64 kComment = 10 * 1024 * 1024;
 constexpr int kRounds = 3;
 
-QByteArray be32(quint32 value) {
-    const quint32 bytes = qToBigEndian(value);
-    return QByteArray(reinterpret_cast<const char*>(&bytes), 4);
-}
+struct Case {
+    const char* what;
+    QString plain;  // the same sound without the tag
+    QString tagged;
+    qint64 tagSize;  // the bytes of the tag's text or picture
+};
 
-QByteArray le32(quint32 value) {
-    const quint32 bytes = qToLittleEndian(value);
-    return QByteArray(reinterpret_cast<const char*>(&bytes), 4);
-}
-
-QByteArray synchsafe(quint32 value) {
-    return be32(((value & 0x0FE00000) << 3) | ((value & 0x001FC000) << 2) |
-                ((value & 0x00003F80) << 1) | (value & 0x7F));
-}
-
-// An ID3v2.3 tag with a title and a JPEG-like front cover of the size given.
-QByteArray coverTag(qint64 size) {
-    QByteArray picture(size, '\0');
+// A JPEG-like picture, not compressible, of the size given.
+QByteArray picture(qint64 size) {
+    QByteArray bytes(size, '\0');
     for (qint64 i = 0; i < size; ++i) {
-        picture[i] = static_cast<char>((i * 2654435761u) >> 13);
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
     }
-    const QByteArray apic = QByteArray("\0image/jpeg\0\x03\0", 14) + picture;
-    const QByteArray title = QByteArray("\0Cover", 6);
-    const QByteArray frames = "TIT2" + be32(static_cast<quint32>(title.size())) +
-                              QByteArray(2, '\0') + title + "APIC" +
-                              be32(static_cast<quint32>(apic.size())) + QByteArray(2, '\0') + apic;
-    return "ID3\x03" + QByteArray(2, '\0') + synchsafe(static_cast<quint32>(frames.size())) +
-           frames;
+    return bytes;
 }
 
-bool appendId3Chunk(const QString& wav, const QByteArray& tag) {
-    QFile file(wav);
-    if (!file.open(QIODevice::ReadWrite)) {
+// Words of plain text, as a long liner note.
+QByteArray text(qint64 size) {
+    const QByteArray words = "The quick brown fox jumps over the lazy dog. ";
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        bytes += words;
+    }
+    bytes.truncate(size);
+    return bytes;
+}
+
+bool sox(const QString& path) {
+    return QProcess::execute(
+               QStringLiteral("sox"),
+               {QStringLiteral("-q"), QStringLiteral("-n"), QStringLiteral("-r"),
+                QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                QStringLiteral("-b"), QStringLiteral("16"), path, QStringLiteral("synth"),
+                QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440")}) == 0;
+}
+
+bool withChunks(const QString& plain, const QString& tagged, const QByteArray& chunks) {
+    return QFile::copy(plain, tagged) && TagBytes::AppendChunks(tagged, chunks);
+}
+
+bool withFlacComment(const QString& plain, const QString& tagged, const QByteArray& comment) {
+    if (!QFile::copy(plain, tagged)) {
         return false;
     }
-    QByteArray bytes = file.readAll();
-    bytes += "id3 " + le32(static_cast<quint32>(tag.size())) + tag;
-    if (tag.size() % 2) {
-        bytes += '\0';
-    }
-    bytes.replace(4, 4, le32(static_cast<quint32>(bytes.size() - 8)));
-    return file.seek(0) && file.write(bytes) == bytes.size();
+    TagLib::FLAC::File file(QFile::encodeName(tagged).constData());
+    file.xiphComment(true)->addField("COMMENT", TagLib::String(comment.constData()));
+    return file.save();
+}
+
+bool makeSources(const QList<Case>& cases) {
+    using TagBytes::Chunk;
+    using TagBytes::Id3Tag;
+    const QByteArray comment = QByteArray("\0eng\0", 5) + text(kComment);
+    const QByteArray utf8Comment = QByteArray("\3eng\0", 5) + text(kComment);
+    return sox(cases[0].plain) && sox(cases.back().plain) &&
+           withChunks(
+               cases[0].plain, cases[0].tagged,
+               Chunk("id3 ", Id3Tag(3, {{"TIT2", TagBytes::Latin1Text("Cover")},
+                                        {"APIC", TagBytes::PictureBody(picture(kPicture), 3)}}))) &&
+           withChunks(cases[1].plain, cases[1].tagged,
+                      Chunk("id3 ", Id3Tag(3, {{"TIT2", TagBytes::Latin1Text("Notes")},
+                                               {"COMM", comment}}))) &&
+           withChunks(cases[2].plain, cases[2].tagged,
+                      Chunk("id3 ", Id3Tag(4, {{"TIT2", TagBytes::Latin1Text("Notes")},
+                                               {"COMM", utf8Comment}}))) &&
+           withChunks(cases[3].plain, cases[3].tagged,
+                      TagBytes::InfoChunk({{"INAM", "Notes"}, {"ICMT", text(kComment)}})) &&
+           withFlacComment(cases[4].plain, cases[4].tagged, text(kComment));
 }
 
 // The peak resident size of one conversion, in bytes; -1 when it did not convert.
@@ -110,23 +142,19 @@ int main() {
     QTemporaryDir work;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath(QStringLiteral("config"))));
     qputenv("XDG_STATE_HOME", QFile::encodeName(work.filePath(QStringLiteral("state"))));
-    const QString plain = work.filePath(QStringLiteral("plain.wav"));
-    const QString cover = work.filePath(QStringLiteral("cover.wav"));
-    // Made in a process of its own: a process started from this one takes this one's peak as its
-    // own at the start, so this one never holds the picture.
-    const auto makeSources = [&] {
-        return work.isValid() &&
-               QProcess::execute(
-                   QStringLiteral("sox"),
-                   {QStringLiteral("-q"), QStringLiteral("-n"), QStringLiteral("-r"),
-                    QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
-                    QStringLiteral("-b"), QStringLiteral("16"), plain, QStringLiteral("synth"),
-                    QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440")}) == 0 &&
-               QFile::copy(plain, cover) && appendId3Chunk(cover, coverTag(kPicture));
+    const auto at = [&](const char* name) { return work.filePath(QString::fromLatin1(name)); };
+    const QList<Case> cases = {
+        {"a 20 MB cover in an id3 chunk", at("plain.wav"), at("cover.wav"), kPicture},
+        {"a 10 MB comment in an ID3v2.3 chunk", at("plain.wav"), at("id3v23.wav"), kComment},
+        {"a 10 MB comment in an ID3v2.4 chunk", at("plain.wav"), at("id3v24.wav"), kComment},
+        {"a 10 MB comment in LIST/INFO", at("plain.wav"), at("info.wav"), kComment},
+        {"a 10 MB comment in a FLAC file", at("plain.flac"), at("comment.flac"), kComment},
     };
+    // Made in a process of its own: a process started from this one takes this one's peak as its
+    // own at the start, so this one never holds a tag.
     const pid_t maker = ::fork();
     if (maker == 0) {
-        ::_exit(makeSources() ? 0 : 1);
+        ::_exit(work.isValid() && makeSources(cases) ? 0 : 1);
     }
     int made = -1;
     if (maker < 0 || ::waitpid(maker, &made, 0) != maker || !WIFEXITED(made) ||
@@ -134,24 +162,28 @@ int main() {
         std::printf("cannot make the sources (is sox installed?)\n");
         return 1;
     }
-    qint64 plainPeak = -1;
-    qint64 coverPeak = -1;
-    for (int round = 0; round < kRounds; ++round) {
-        const qint64 a = peakOfConversion(plain, work.filePath(QStringLiteral("out")));
-        const qint64 b = peakOfConversion(cover, work.filePath(QStringLiteral("out")));
-        if (a < 0 || b < 0) {
-            std::printf("a conversion failed\n");
-            return 1;
+    bool pass = true;
+    for (const Case& c : cases) {
+        qint64 plainPeak = -1;
+        qint64 taggedPeak = -1;
+        for (int round = 0; round < kRounds; ++round) {
+            const qint64 a = peakOfConversion(c.plain, at("out"));
+            const qint64 b = peakOfConversion(c.tagged, at("out"));
+            if (a < 0 || b < 0) {
+                std::printf("%s: a conversion failed\n", c.what);
+                return 1;
+            }
+            plainPeak = plainPeak < 0 ? a : std::min(plainPeak, a);
+            taggedPeak = taggedPeak < 0 ? b : std::min(taggedPeak, b);
         }
-        plainPeak = plainPeak < 0 ? a : std::min(plainPeak, a);
-        coverPeak = coverPeak < 0 ? b : std::min(coverPeak, b);
+        const double ratio =
+            static_cast<double>(taggedPeak - plainPeak) / static_cast<double>(c.tagSize);
+        pass = pass && ratio <= 2.0;
+        std::printf(
+            "%s: peak %.1f MB without it, %.1f MB with it: %.2f times its size (goal: "
+            "at most 2.00): %s\n",
+            c.what, mb(plainPeak), mb(taggedPeak), ratio, ratio <= 2.0 ? "PASS" : "FAIL");
     }
-    const qint64 extra = coverPeak - plainPeak;
-    const double ratio = static_cast<double>(extra) / static_cast<double>(kPicture);
-    const bool pass = ratio <= 2.0;
-    std::printf("peak without tags: %.1f MB, with a %.0f MB cover: %.1f MB\n", mb(plainPeak),
-                mb(kPicture), mb(coverPeak));
-    std::printf("the cover costs %.1f MB, %.2f times its size (goal: at most 2.00): %s\n",
-                mb(extra), ratio, pass ? "PASS" : "FAIL");
+    std::printf("%s\n", pass ? "PASS" : "FAIL");
     return pass ? 0 : 2;
 }
