@@ -6,12 +6,14 @@
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/uniquefileidentifierframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
+#include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <QDir>
@@ -168,6 +170,41 @@ const QString kLongAscii = longText(QStringLiteral("Liner notes, take 12. "));
 // "ÿ" is FF 00 in UTF-16LE, as unsynchronisation changes it.
 const QString kLongAccented = longText(QStringLiteral("Déjà vu — ½ ÿ "));
 const QString kLongQuoted = longText(QStringLiteral("Café “Ñandú” € "));
+
+// A FLAC or Ogg Vorbis file by sox whose Vorbis comment holds a long comment, a long title in
+// UTF-8, a short artist and a cover.
+QString makeLongXiph(const QString& folder, const QString& kind) {
+    const QString path = folder + QStringLiteral("/source.") + kind;
+    if (!SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                          QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
+                          QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440")})) {
+        return {};
+    }
+    const auto fill = [](TagLib::Ogg::XiphComment* comment) {
+        comment->removeAllFields();
+        comment->addField("COMMENT",
+                          TagLib::String(kLongAscii.toStdString(), TagLib::String::UTF8));
+        comment->addField("TITLE",
+                          TagLib::String(kLongAccented.toStdString(), TagLib::String::UTF8));
+        comment->addField("ARTIST", "Short Artist");
+    };
+    auto* cover = new TagLib::FLAC::Picture;
+    cover->setType(TagLib::FLAC::Picture::FrontCover);
+    cover->setMimeType("image/jpeg");
+    cover->setData(
+        TagLib::ByteVector(kPicture.constData(), static_cast<unsigned int>(kPicture.size())));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("flac")) {
+        TagLib::FLAC::File file(name.constData());
+        fill(file.xiphComment(true));
+        file.addPicture(cover);
+        return file.save() ? path : QString();
+    }
+    TagLib::Ogg::Vorbis::File file(name.constData());
+    fill(file.tag());
+    file.tag()->addPicture(cover);
+    return file.save() ? path : QString();
+}
 
 // The texts of a frame: a comment's, lyrics', a user text's value, a text frame's.
 QString textOf(const TagLib::ID3v2::Frame& frame) {
@@ -439,19 +476,22 @@ void ConversionTagsTest::aFullDiskGivesItsReason() {
 }
 
 void ConversionTagsTest::longTextsKeptWhole_data() {
-    QTest::addColumn<QByteArray>("id3");        // the source's ID3 tag, if any
+    QTest::addColumn<QString>("kind");          // of the source: wav, flac or ogg
+    QTest::addColumn<QByteArray>("id3");        // a WAV source's ID3 tag, if any
     QTest::addColumn<QByteArray>("info");       // its LIST/INFO chunk, if any
     QTest::addColumn<int>("version");           // of the result's tag
     QTest::addColumn<QStringList>("expected");  // id, description and text of frames
     QTest::addColumn<int>("frameCount");        // of the result
     const QByteArray latin1Comment = QByteArray("\0eng\0", 5) + kLongAscii.toLatin1();
     QTest::newRow("a long comment in ID3v2.3 between two frames")
+        << "wav"
         << TagBytes::Id3Tag(3, {{"TIT2", TagBytes::Latin1Text(QStringLiteral("Before"))},
                                 {"COMM", latin1Comment},
                                 {"TPE1", TagBytes::Latin1Text(QStringLiteral("After"))}})
         << QByteArray() << 3 << QStringList{"COMM", "", kLongAscii, "TPE1", "", "After"} << 3;
     // The source's own "ZZZ0" holds what the first stand-in for a long frame would.
     QTest::newRow("long texts in ID3v2.4 beside a frame named as a stand-in")
+        << "wav"
         << TagBytes::Id3Tag(
                4, {{"ZZZ0", QByteArray(4, '\0')},
                    {"TXXX", "\x03Liner Notes" + QByteArray(1, '\0') + kLongAccented.toUtf8()},
@@ -474,14 +514,15 @@ void ConversionTagsTest::longTextsKeptWhole_data() {
     Frame unsynchronised{"COMM", TagBytes::CommentBody(QString(), kLongAccented)};
     unsynchronised.unsynchronised = true;
     QTest::newRow("a long frame unsynchronised on its own in ID3v2.4")
+        << "wav"
         << TagBytes::Id3Tag(
                4, {{"TIT2", TagBytes::Latin1Text(QStringLiteral("Before"))}, unsynchronised})
         << QByteArray() << 4 << QStringList{"COMM", "", kLongAccented} << 2;
     QTest::newRow("a long comment in LIST/INFO")
-        << QByteArray() << TagBytes::InfoChunk({{"ICMT", kLongAscii.toLatin1()}}) << 3
+        << "wav" << QByteArray() << TagBytes::InfoChunk({{"ICMT", kLongAscii.toLatin1()}}) << 3
         << QStringList{"COMM", "", kLongAscii} << 1;
     QTest::newRow("a long title in LIST/INFO in UTF-8")
-        << QByteArray() << TagBytes::InfoChunk({{"INAM", kLongAccented.toUtf8()}}) << 3
+        << "wav" << QByteArray() << TagBytes::InfoChunk({{"INAM", kLongAccented.toUtf8()}}) << 3
         << QStringList{"TIT2", "", kLongAccented} << 1;
     QByteArray windows1252;
     while (windows1252.size() < kLongQuoted.size()) {
@@ -490,26 +531,41 @@ void ConversionTagsTest::longTextsKeptWhole_data() {
             "and\xfa\x94 \x80 ";
     }
     QTest::newRow("a long artist in LIST/INFO in Windows-1252")
-        << QByteArray() << TagBytes::InfoChunk({{"IART", windows1252}}) << 3
+        << "wav" << QByteArray() << TagBytes::InfoChunk({{"IART", windows1252}}) << 3
         << QStringList{"TPE1", "", kLongQuoted} << 1;
     QTest::newRow("a long comment in LIST/INFO in UTF-8 beside an ID3v2.4 tag")
-        << TagBytes::Id3Tag(4, {{"TIT2", TagBytes::Latin1Text(QStringLiteral("Short"))}})
+        << "wav" << TagBytes::Id3Tag(4, {{"TIT2", TagBytes::Latin1Text(QStringLiteral("Short"))}})
         << TagBytes::InfoChunk({{"ICMT", kLongAccented.toUtf8()}}) << 4
         << QStringList{"TIT2", "", "Short", "COMM", "", kLongAccented} << 2;
+    for (const auto& [kind, name] :
+         {std::pair{"flac", "a FLAC file"}, {"ogg", "an Ogg Vorbis file"}}) {
+        QTest::addRow("long texts in %s's Vorbis comment", name)
+            << kind << QByteArray() << QByteArray() << 3
+            << QStringList{"COMM",        "",     kLongAscii, "TIT2",        "",
+                           kLongAccented, "TPE1", "",         "Short Artist"}
+            << 4;  // and the cover
+    }
 }
 
 // A text of a megabyte or more comes out whole, in its frame and its place, and an ID3 tag's
 // frames as the source holds them, whatever route the long text takes.
 void ConversionTagsTest::longTextsKeptWhole() {
+    QFETCH(QString, kind);
     QFETCH(QByteArray, id3);
     QFETCH(QByteArray, info);
     QFETCH(int, version);
     QFETCH(QStringList, expected);
     QFETCH(int, frameCount);
     QTemporaryDir folder;
-    const QString source = makeWav(folder.path());
-    QVERIFY(TagBytes::AppendChunks(
-        source, info + (id3.isEmpty() ? QByteArray() : TagBytes::Chunk("id3 ", id3))));
+    QString source;
+    if (kind == QLatin1String("wav")) {
+        source = makeWav(folder.path());
+        QVERIFY(TagBytes::AppendChunks(
+            source, info + (id3.isEmpty() ? QByteArray() : TagBytes::Chunk("id3 ", id3))));
+    } else {
+        source = makeLongXiph(folder.path(), kind);
+        QVERIFY(!source.isEmpty());
+    }
     const QString aiff = folder.filePath(QStringLiteral("source.aif"));
     const CommitOutcome outcome = convertAndCommit(source, aiff);
     QCOMPARE(outcome.failure, QString());

@@ -81,7 +81,7 @@ bool holdsText(const ByteVector& id) {
 std::unique_ptr<EncodedFrame> encodedFrame(const ByteVector& tag, const RawFrame& raw,
                                            int version) {
     const char formatFlags = tag[raw.at + 9];
-    if (raw.size < kLongFrame || formatFlags != 0) {
+    if (raw.size < kLongField || formatFlags != 0) {
         return nullptr;
     }
     const ByteVector fields = tag.mid(raw.at + kHeader, raw.size);

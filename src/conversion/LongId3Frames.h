@@ -8,10 +8,10 @@
 #include "conversion/EncodedFrame.h"
 #include "conversion/PropertyFrames.h"
 
-// The frames of a megabyte or more in an ID3v2.3 or v2.4 tag, set aside before TagLib reads the
-// tag and carried as the source's bytes (see EncodedFrame), for the result keeps the source
-// tag's version. Each leaves a small stand-in frame in its place, so that the tag's order is kept.
-inline constexpr unsigned int kLongFrame = 1u << 20;
+// The frames of kLongField bytes or more in an ID3v2.3 or v2.4 tag, set aside before TagLib
+// reads the tag and carried as the source's bytes (see EncodedFrame), for the result keeps the
+// source tag's version. Each leaves a small stand-in frame in its place, so that the tag's order
+// is kept.
 
 struct LongId3Frames {
     TagLib::ByteVector tag;        // the tag for TagLib to read: the source's, or with stand-ins

@@ -36,8 +36,9 @@ QString resultProblem(const TemporaryResult& result, const QString& source,
         }
     }
     warnings << SoundChunkWarnings(layout);
-    // The result is never compared with the converter's own count: that could not fail.
-    SourceLength length = ExactSourceFrames(source);
+    // The result is never compared with the converter's own count: that could not fail. An Ogg
+    // stream's length is never exact, and the sound library would read all its tags to say so.
+    SourceLength length = layout.isOgg ? SourceLength{} : ExactSourceFrames(source);
     if (!length.uncheckable.isEmpty()) {
         warnings << QStringLiteral("its length could not be checked: ") + length.uncheckable;
     }
@@ -92,7 +93,10 @@ CommitOutcome CommitResult(TemporaryResult& result, const QString& source, Commi
     outcome.failure = resultProblem(result, source, layout, outcome.warnings);
     if (outcome.failure.isEmpty() && !abandoned()) {
         // The markers before the tags: writing them reads the result's chunks, a long tag too.
-        outcome.warnings << CarryMarkers(source, result.path()) << LeftOutChunks(layout);
+        if (!layout.isOgg) {
+            outcome.warnings << CarryMarkers(source, result.path());
+        }
+        outcome.warnings << LeftOutChunks(layout);
         const CarriedTags tags = CarryTags(source, layout, result.path());
         outcome.warnings << tags.warnings;
         outcome.failure = tags.failure;

@@ -99,6 +99,7 @@ RiffLayout ReadRiffLayout(const QString& path) {
         return layout;
     }
     const QByteArrayView riff(head.data(), 4);
+    layout.isOgg = riff == "OggS";
     layout.isWave =
         (riff == "RIFF" || riff == "RF64") && QByteArrayView(head.data() + 8, 4) == "WAVE";
     if (!layout.isWave) {

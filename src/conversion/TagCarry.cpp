@@ -22,6 +22,7 @@
 #include "conversion/LongId3Frames.h"
 #include "conversion/PropertyFrames.h"
 #include "conversion/RiffChunks.h"
+#include "conversion/XiphLongTexts.h"
 #include "paths/PathHelpers.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct SourceTags {
     OwnedFrames id3;  // the frames of its ID3 tag, taken out of it, in its order
     int version = 3;  // of the result's tag
     PropertyMap properties;
-    std::map<String, LongInfoText> longTexts;  // by the same keys as properties
+    std::map<String, LongText> longTexts;  // by the same keys as properties
     OwnedFrames cover;
     QStringList warnings;
 };
@@ -223,7 +224,7 @@ OwnedFrames merged(SourceTags& tags) {
     OwnedFrames frames = std::move(tags.id3);
     OwnedFrames plain = PropertyFrames(tags.properties, tags.version);
     for (const auto& [key, text] : tags.longTexts) {
-        plain.push_back(LongInfoTextFrame(text, tags.version));
+        plain.push_back(LongTextFrame(text, tags.version));
     }
     for (auto& frame : plain) {
         if (!held.count(fieldOf(*frame))) {
@@ -247,6 +248,10 @@ CarriedTags CarryTags(const QString& source, const RiffLayout& layout, const QSt
     }
     if (layout.isWave) {
         readWav(source, layout, tags);
+    } else if (std::optional<XiphTags> xiph = ReadXiphWithLongTexts(source)) {
+        tags.properties = xiph->properties;
+        tags.longTexts = xiph->longTexts;
+        takeCover(coverOf(xiph->pictures()), tags);
     } else {
         const FileRef sourceRef(nativePath(source).constData(), false);
         if (sourceRef.isNull()) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <taglib/tbytevector.h>
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "conversion/EncodedFrame.h"
+
+// A field's bytes as text, as the program that wrote it meant them: UTF-8 where the bytes are
+// valid UTF-8, otherwise Windows-1252 (what Windows recorders and older editors write; a
+// superset of Latin-1). Ends at the first NUL.
+QString TextOfFieldBytes(QByteArray bytes);
+
+// A text field of a megabyte or more, as its source holds it, never decoded whole.
+struct LongText {
+    TagLib::ByteVector frameId;  // the ID3 frame that holds it: a text frame, COMM or USLT
+    TagLib::ByteVector bytes;
+};
+
+// A long text as an ID3 frame of the major version given (3 or 4), for the text TextOfFieldBytes
+// would read: its very bytes where they are ASCII, or UTF-8 in v2.4; otherwise UTF-16, made
+// piece by piece. A comment or lyrics is one without a description in language "XXX", as TagLib
+// makes one.
+std::unique_ptr<EncodedFrame> LongTextFrame(const LongText& text, int version);
