@@ -171,6 +171,31 @@ const QString kLongAscii = longText(QStringLiteral("Liner notes, take 12. "));
 const QString kLongAccented = longText(QStringLiteral("Déjà vu — ½ ÿ "));
 const QString kLongQuoted = longText(QStringLiteral("Café “Ñandú” € "));
 
+// A one-second AIFF by sox with an "ID3 " chunk holding the tag given.
+QString makeAiffWithId3(const QString& folder, const QByteArray& tag) {
+    const QString aif = folder + QStringLiteral("/tagged.aif");
+    QFile file(aif);
+    if (!SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                          QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                          QStringLiteral("16"), aif, QStringLiteral("synth"), QStringLiteral("1"),
+                          QStringLiteral("sine"), QStringLiteral("440")}) ||
+        !file.open(QIODevice::ReadWrite)) {
+        return {};
+    }
+    const auto be32 = [](qint64 value) {
+        const quint32 bytes = qToBigEndian(static_cast<quint32>(value));
+        return QByteArray(reinterpret_cast<const char*>(&bytes), 4);
+    };
+    QByteArray bytes = file.readAll();
+    if (bytes.size() % 2) {
+        bytes += '\0';
+    }
+    bytes +=
+        "ID3 " + be32(tag.size()) + tag + (tag.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    bytes.replace(4, 4, be32(bytes.size() - 8));
+    return file.seek(0) && file.write(bytes) == bytes.size() ? aif : QString();
+}
+
 // A FLAC or Ogg Vorbis file by sox whose Vorbis comment holds a long comment, a long title in
 // UTF-8, a short artist and a cover.
 QString makeLongXiph(const QString& folder, const QString& kind) {
@@ -476,7 +501,7 @@ void ConversionTagsTest::aFullDiskGivesItsReason() {
 }
 
 void ConversionTagsTest::longTextsKeptWhole_data() {
-    QTest::addColumn<QString>("kind");          // of the source: wav, flac or ogg
+    QTest::addColumn<QString>("kind");          // of the source: wav, aif, flac or ogg
     QTest::addColumn<QByteArray>("id3");        // a WAV source's ID3 tag, if any
     QTest::addColumn<QByteArray>("info");       // its LIST/INFO chunk, if any
     QTest::addColumn<int>("version");           // of the result's tag
@@ -489,6 +514,11 @@ void ConversionTagsTest::longTextsKeptWhole_data() {
                                 {"COMM", latin1Comment},
                                 {"TPE1", TagBytes::Latin1Text(QStringLiteral("After"))}})
         << QByteArray() << 3 << QStringList{"COMM", "", kLongAscii, "TPE1", "", "After"} << 3;
+    QTest::newRow("a long comment in an AIFF file's ID3 chunk")
+        << "aif"
+        << TagBytes::Id3Tag(3, {{"TIT2", TagBytes::Latin1Text(QStringLiteral("Before"))},
+                                {"COMM", latin1Comment}})
+        << QByteArray() << 3 << QStringList{"COMM", "", kLongAscii, "TIT2", "", "Before"} << 2;
     // The source's own "ZZZ0" holds what the first stand-in for a long frame would.
     QTest::newRow("long texts in ID3v2.4 beside a frame named as a stand-in")
         << "wav"
@@ -562,10 +592,12 @@ void ConversionTagsTest::longTextsKeptWhole() {
         source = makeWav(folder.path());
         QVERIFY(TagBytes::AppendChunks(
             source, info + (id3.isEmpty() ? QByteArray() : TagBytes::Chunk("id3 ", id3))));
+    } else if (kind == QLatin1String("aif")) {
+        source = makeAiffWithId3(folder.path(), id3);
     } else {
         source = makeLongXiph(folder.path(), kind);
-        QVERIFY(!source.isEmpty());
     }
+    QVERIFY(!source.isEmpty());
     const QString aiff = folder.filePath(QStringLiteral("source.aif"));
     const CommitOutcome outcome = convertAndCommit(source, aiff);
     QCOMPARE(outcome.failure, QString());

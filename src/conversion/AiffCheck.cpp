@@ -111,6 +111,29 @@ AiffCheck CheckAiff(const QString& path) {
     return {{}, announced->frames, padOff};
 }
 
+std::optional<RiffChunk> FindAiffChunk(const QString& path, const QList<QByteArray>& ids) {
+    QFile file(path);
+    std::array<char, 12> head{};
+    const QByteArrayView type(head.data() + 8, 4);
+    if (!file.open(QIODevice::ReadOnly) || file.read(head.data(), 12) != 12 ||
+        QByteArrayView(head.data(), 4) != "FORM" || (type != "AIFF" && type != "AIFC")) {
+        return std::nullopt;
+    }
+    const qint64 size = file.size();
+    for (qint64 offset = 12; offset + 8 <= size;) {
+        const std::optional<ChunkHeader> chunk = readChunkHeader(file, offset);
+        if (!chunk) {
+            return std::nullopt;
+        }
+        const qint64 data = offset + 8;
+        if (ids.contains(chunk->id)) {
+            return RiffChunk{chunk->id, {}, data, chunk->size, qMin(chunk->size, size - data)};
+        }
+        offset = data + chunk->size + (chunk->size & 1);
+    }
+    return std::nullopt;
+}
+
 QString SetFormSize(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <optional>
+
+#include "conversion/RiffChunks.h"
 
 // A result as its headers describe it. It is whole when it begins with a FORM chunk of type AIFF
 // or AIFC whose size describes the whole file, its chunks fit in it, and it holds a COMM chunk and
@@ -16,6 +20,11 @@ struct AiffCheck {
 
 // Reads only the headers, a few small reads whatever the file's size.
 AiffCheck CheckAiff(const QString& path);
+
+// The first chunk of an AIFF or AIFC file named by one of the ids given (a source's "ID3 "
+// chunk, say), its sizes as RiffChunk gives a chunk's; none when the file is no AIFF file or
+// holds no such chunk before its end.
+std::optional<RiffChunk> FindAiffChunk(const QString& path, const QList<QByteArray>& ids);
 
 // Sets the FORM size to the file's real length, so that no reader meets the wrong one. Returns
 // the empty text, or the system's reason why it could not be written.

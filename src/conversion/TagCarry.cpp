@@ -1,6 +1,5 @@
 #include "conversion/TagCarry.h"
 
-#include <taglib/aifffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/fileref.h>
@@ -17,6 +16,7 @@
 #include <optional>
 #include <set>
 
+#include "conversion/AiffCheck.h"
 #include "conversion/Id3Chunk.h"
 #include "conversion/InfoFields.h"
 #include "conversion/LongId3Frames.h"
@@ -100,8 +100,8 @@ std::optional<ByteVector> readChunk(const QString& path, const RiffChunk& chunk,
     return bytes;
 }
 
-// A WAV's "id3 " chunk, read as TagLib reads an ID3v2 tag at the start of a file, its long
-// frames set aside and carried as they are.
+// A WAV's "id3 " chunk or an AIFF file's "ID3 " chunk, read as TagLib reads an ID3v2 tag at the
+// start of a file, its long frames set aside and carried as they are.
 void readId3Chunk(const QString& path, const RiffChunk& chunk, SourceTags& into) {
     const std::optional<ByteVector> bytes = readChunk(path, chunk, into);
     if (!bytes) {
@@ -183,11 +183,7 @@ void takeCover(const FLAC::Picture* cover, SourceTags& into) {
 }
 
 void readOther(File* file, SourceTags& into) {
-    if (auto* aiff = dynamic_cast<RIFF::AIFF::File*>(file)) {
-        if (aiff->hasID3v2Tag()) {
-            takeFrames(*aiff->tag(), into);
-        }
-    } else if (auto* mpeg = dynamic_cast<MPEG::File*>(file); mpeg && mpeg->hasID3v2Tag()) {
+    if (auto* mpeg = dynamic_cast<MPEG::File*>(file); mpeg && mpeg->hasID3v2Tag()) {
         takeFrames(*mpeg->ID3v2Tag(), into);
     } else {
         into.properties = file->properties();
@@ -248,6 +244,9 @@ CarriedTags CarryTags(const QString& source, const RiffLayout& layout, const QSt
     }
     if (layout.isWave) {
         readWav(source, layout, tags);
+    } else if (const std::optional<RiffChunk> id3 =
+                   FindAiffChunk(source, {QByteArrayLiteral("ID3 "), QByteArrayLiteral("id3 ")})) {
+        readId3Chunk(source, *id3, tags);
     } else if (std::optional<XiphTags> xiph = ReadXiphWithLongTexts(source)) {
         tags.properties = xiph->properties;
         tags.longTexts = xiph->longTexts;
