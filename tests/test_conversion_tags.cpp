@@ -167,9 +167,11 @@ QString longText(const QString& words) {
 }
 
 const QString kLongAscii = longText(QStringLiteral("Liner notes, take 12. "));
-// "ÿ" is FF 00 in UTF-16LE, as unsynchronisation changes it.
-const QString kLongAccented = longText(QStringLiteral("Déjà vu — ½ ÿ "));
-const QString kLongQuoted = longText(QStringLiteral("Café “Ñandú” € "));
+// "ÿ" is FF 00 in UTF-16LE, as unsynchronisation changes it; the dash has no place in Latin-1.
+const QString kLongAccented = longText(QStringLiteral("D\u00e9j\u00e0 vu \u2014 \u00bd \u00ff "));
+const QString kLongLatin1 = longText(QStringLiteral("D\u00e9j\u00e0 vu \u00bd \u00ff "));
+const QString kLongQuoted =
+    longText(QStringLiteral("Caf\u00e9 \u201c\u00d1and\u00fa\u201d \u20ac "));
 
 // A one-second AIFF by sox with an "ID3 " chunk holding the tag given.
 QString makeAiffWithId3(const QString& folder, const QByteArray& tag) {
@@ -554,6 +556,10 @@ void ConversionTagsTest::longTextsKeptWhole_data() {
     QTest::newRow("a long title in LIST/INFO in UTF-8")
         << "wav" << QByteArray() << TagBytes::InfoChunk({{"INAM", kLongAccented.toUtf8()}}) << 3
         << QStringList{"TIT2", "", kLongAccented} << 1;
+    QTest::newRow("a long title in LIST/INFO in UTF-8, every character in Latin-1")
+        << "wav" << QByteArray() << TagBytes::InfoChunk({{"INAM", kLongLatin1.toUtf8()}}) << 3
+        << QStringList{"TIT2", "", kLongLatin1} << 1;
+    // As Windows writes them: its own characters at 0x80-0x9F (quotes, the euro), then without.
     QByteArray windows1252;
     while (windows1252.size() < kLongQuoted.size()) {
         windows1252 +=
@@ -563,6 +569,9 @@ void ConversionTagsTest::longTextsKeptWhole_data() {
     QTest::newRow("a long artist in LIST/INFO in Windows-1252")
         << "wav" << QByteArray() << TagBytes::InfoChunk({{"IART", windows1252}}) << 3
         << QStringList{"TPE1", "", kLongQuoted} << 1;
+    QTest::newRow("a long album in LIST/INFO in Windows-1252, all of it in Latin-1")
+        << "wav" << QByteArray() << TagBytes::InfoChunk({{"IPRD", kLongLatin1.toLatin1()}}) << 3
+        << QStringList{"TALB", "", kLongLatin1} << 1;
     QTest::newRow("a long comment in LIST/INFO in UTF-8 beside an ID3v2.4 tag")
         << "wav" << TagBytes::Id3Tag(4, {{"TIT2", TagBytes::Latin1Text(QStringLiteral("Short"))}})
         << TagBytes::InfoChunk({{"ICMT", kLongAccented.toUtf8()}}) << 4

@@ -5,6 +5,8 @@
 // The size from which a tag's field is carried as its bytes: a megabyte, far beyond any title or
 // liner note, so that what TagLib reads and writes everywhere else stays as it reads and writes it.
 inline constexpr unsigned int kLongField = 1u << 20;
+// The most an ID3v2 tag can hold: its size field has 28 bits.
+inline constexpr unsigned int kLargestTag = 1u << 28;
 
 // An ID3v2 frame carried as the bytes of its fields, never decoded into text: a long text as its
 // source holds it, which TagLib would hold at four bytes a character and copy twice more to

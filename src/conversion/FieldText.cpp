@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QUtf8StringView>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -27,30 +28,49 @@ bool isUtf8(QByteArrayView bytes) {
     return QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
 }
 
-bool isAscii(QByteArrayView bytes) {
+// Whether every byte is below the one given.
+bool allBelow(QByteArrayView bytes, unsigned char limit) {
     return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+                       [limit](char c) { return static_cast<unsigned char>(c) < limit; });
+}
+
+// Whether a byte lies in Windows-1252's 0x80-0x9F, where Latin-1 has control characters.
+bool holdsWindowsOnly(QByteArrayView bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0;
+    });
 }
 
 QByteArrayView viewOf(const TagLib::ByteVector& bytes) {
     return QByteArrayView(bytes.data(), bytes.size());
 }
 
-// The text in UTF-16 with its byte order mark, a piece at a time: never held as UTF-16 and as
-// anything else but its bytes at once.
-TagLib::ByteVector utf16(QByteArrayView bytes) {
+// The text in Latin-1, or in UTF-16 with its byte order mark, made a piece at a time into a
+// buffer of the most it can take (a unit for each byte), which never grows.
+TagLib::ByteVector reencoded(QByteArrayView bytes, bool latin1) {
     constexpr qsizetype kPiece = 64 * 1024;
     const bool utf8 = isUtf8(bytes);
+    const qsizetype unit = latin1 ? 1 : 2;
     QStringDecoder decoder(QStringDecoder::Utf8);  // keeping what a piece ends in the middle of
-    TagLib::ByteVector out;
-    const char16_t bom = 0xFEFF;  // in this machine's order, as the units after it
-    out.append(TagLib::ByteVector(reinterpret_cast<const char*>(&bom), 2));
+    TagLib::ByteVector out(static_cast<unsigned int>(unit * (bytes.size() + 1)), '\0');
+    char* end = out.data();
+    if (!latin1) {
+        const char16_t bom = 0xFEFF;  // in this machine's order, as the units after it
+        std::memcpy(end, &bom, 2);
+        end += 2;
+    }
     for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
         const QByteArrayView piece = bytes.sliced(at, std::min(kPiece, bytes.size() - at));
         const QString text = utf8 ? QString(decoder.decode(piece)) : fromWindows1252(piece);
-        out.append(TagLib::ByteVector(reinterpret_cast<const char*>(text.utf16()),
-                                      static_cast<unsigned int>(text.size() * 2)));
+        if (latin1) {
+            const QByteArray encoded = text.toLatin1();
+            std::memcpy(end, encoded.constData(), static_cast<size_t>(encoded.size()));
+        } else {
+            std::memcpy(end, text.utf16(), static_cast<size_t>(text.size()) * 2);
+        }
+        end += text.size() * unit;
     }
+    out.resize(static_cast<unsigned int>(end - out.data()));
     return out;
 }
 
@@ -67,16 +87,21 @@ QString TextOfFieldBytes(QByteArray bytes) {
 
 std::unique_ptr<EncodedFrame> LongTextFrame(const LongText& text, int version) {
     const QByteArrayView bytes = viewOf(text.bytes);
-    char encoding = 1;  // UTF-16
+    const bool utf8 = isUtf8(bytes);
+    char encoding = 0;  // Latin-1
     TagLib::ByteVector body;
-    if (isAscii(bytes)) {
-        encoding = 0;
-        body = text.bytes;
-    } else if (version == 4 && isUtf8(bytes)) {
+    if (utf8 ? allBelow(bytes, 0x80) : !holdsWindowsOnly(bytes)) {
+        body = text.bytes;  // Latin-1 as it stands
+    } else if (utf8 && version == 4) {
         encoding = 3;
         body = text.bytes;
+    } else if (utf8 && allBelow(bytes, 0xC4)) {
+        body = reencoded(bytes, true);  // nothing past U+00FF: two bytes at most a character
+    } else if (bytes.size() < kLargestTag / 2) {
+        encoding = 1;
+        body = reencoded(bytes, false);
     } else {
-        body = utf16(bytes);
+        return nullptr;
     }
     TagLib::ByteVector head(1, encoding);
     if (text.frameId == "COMM" || text.frameId == "USLT") {

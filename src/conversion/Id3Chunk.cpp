@@ -128,7 +128,7 @@ Id3ChunkWritten AppendId3Chunk(const QString& aiff, const OwnedFrames& frames, i
     if (tagSize == 0) {
         return outcome;
     }
-    if (tagSize >= (qint64(1) << 28)) {
+    if (tagSize >= kLargestTag) {
         outcome.notWritten << QStringLiteral(
             "its tags could not be carried over: they are larger than an ID3 tag can hold "
             "(256 MB)");

@@ -220,7 +220,14 @@ OwnedFrames merged(SourceTags& tags) {
     OwnedFrames frames = std::move(tags.id3);
     OwnedFrames plain = PropertyFrames(tags.properties, tags.version);
     for (const auto& [key, text] : tags.longTexts) {
-        plain.push_back(LongTextFrame(text, tags.version));
+        if (std::unique_ptr<EncodedFrame> frame = LongTextFrame(text, tags.version)) {
+            plain.push_back(std::move(frame));
+        } else {
+            tags.warnings << QStringLiteral(
+                                 "its tag frame \"%1\" is larger than an ID3 tag can hold, and "
+                                 "was not kept")
+                                 .arg(QString::fromLatin1(text.frameId.data(), 4));
+        }
     }
     for (auto& frame : plain) {
         if (!held.count(fieldOf(*frame))) {
@@ -261,8 +268,8 @@ CarriedTags CarryTags(const QString& source, const RiffLayout& layout, const QSt
         }
         readOther(sourceRef.file(), tags);
     }
-    CarriedTags carried{tags.warnings, {}};
     const OwnedFrames frames = merged(tags);
+    CarriedTags carried{tags.warnings, {}};
     const Id3ChunkWritten written = AppendId3Chunk(aiff, frames, tags.version);
     carried.warnings << written.notWritten;
     if (!written.failure.isEmpty()) {

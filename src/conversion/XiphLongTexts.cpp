@@ -49,7 +49,7 @@ bool setAsideLongTexts(const ByteVector& comment, XiphTags& into) {
         const ByteVector key = equals > 0 ? upper(field.mid(0, equals)) : ByteVector();
         const ByteVector* frame = frameForLong(key);
         if (frame && length - equals - 1 >= kLongField) {
-            const String name(key.data(), String::Latin1);
+            const String name(key, String::Latin1);
             if (into.longTexts.count(name)) {
                 return false;
             }
