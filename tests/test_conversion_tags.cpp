@@ -134,6 +134,15 @@ public:
     bool save() override { return false; }
 };
 
+// The frames of an ID3 tag as TagLib reads the tag's bytes, each rendered as rendered() does.
+QStringList renderedFrames(const QByteArray& id3) {
+    TagLib::ByteVectorStream stream(
+        TagLib::ByteVector(id3.constData(), static_cast<unsigned int>(id3.size())));
+    HeldTag held(&stream);
+    const TagLib::ID3v2::Tag tag(&held, 0);
+    return rendered(tag.frameList());
+}
+
 // "ID=text" of each frame of the result, and its version as "version=N".
 QStringList frameTexts(const TagLib::ID3v2::Tag& tag) {
     QStringList found{QStringLiteral("version=%1").arg(tag.header()->majorVersion())};
@@ -402,11 +411,7 @@ void ConversionTagsTest::tagsCarried() {
     if (id3.isEmpty()) {
         return;
     }
-    TagLib::ByteVectorStream stream(
-        TagLib::ByteVector(id3.constData(), static_cast<unsigned int>(id3.size())));
-    HeldTag held(&stream);
-    const TagLib::ID3v2::Tag sourceTag(&held, 0);
-    const QStringList sourceFrames = rendered(sourceTag.frameList());
+    const QStringList sourceFrames = renderedFrames(id3);
     QCOMPARE(sourceFrames.size(), framesOf(id3Version).size());
     QCOMPARE(rendered(resultFrames).mid(0, sourceFrames.size()), sourceFrames);
     const TagLib::ID3v2::FrameList pictures = result.tag()->frameListMap()["APIC"];
@@ -631,11 +636,7 @@ void ConversionTagsTest::longTextsKeptWhole() {
     if (id3.isEmpty()) {
         return;
     }
-    TagLib::ByteVectorStream stream(
-        TagLib::ByteVector(id3.constData(), static_cast<unsigned int>(id3.size())));
-    HeldTag held(&stream);
-    const TagLib::ID3v2::Tag sourceTag(&held, 0);
-    const QStringList sourceFrames = rendered(sourceTag.frameList());
+    const QStringList sourceFrames = renderedFrames(id3);
     QVERIFY(rendered(frames).mid(0, sourceFrames.size()) == sourceFrames);
 }
 
