@@ -16,7 +16,7 @@ struct RiffChunk {
 
 struct RiffLayout {
     bool isWave = false;  // begins with RIFF (or RF64) and WAVE
-    bool isOgg = false;   // begins with an Ogg page: Vorbis or Opus, lossy and without markers
+    bool isOgg = false;   // begins with an Ogg page: Vorbis, lossy and without markers
     qint64 fileSize = 0;
     QList<RiffChunk> chunks;
     QString readError;  // why the file could not be read; empty when it could

@@ -173,21 +173,17 @@ std::optional<OggHeaders> oggHeaders(QFile& file) {
     return found;
 }
 
-// An Ogg Vorbis or Opus file's comment header, after its marker, read into one buffer of its
-// size.
+// An Ogg Vorbis file's comment header, after its marker, read into one buffer of its size.
+// (sox reads no other Ogg stream.)
 std::optional<XiphTags> readOgg(QFile& file) {
     const std::optional<OggHeaders> headers = oggHeaders(file);
     if (!headers || headers->commentSize > std::numeric_limits<unsigned int>::max()) {
         return std::nullopt;
     }
-    unsigned int marker = 0;
-    if (headers->identification.startsWith("\x01vorbis")) {
-        marker = 7;  // "\x03vorbis"
-    } else if (headers->identification.startsWith("OpusHead")) {
-        marker = 8;  // "OpusTags"
-    } else {
+    if (!headers->identification.startsWith("\x01vorbis")) {
         return std::nullopt;
     }
+    constexpr unsigned int kMarker = 7;  // "\x03vorbis"
     ByteVector comment(static_cast<unsigned int>(headers->commentSize), '\0');
     char* into = comment.data();
     for (const auto& [at, length] : headers->comment) {
@@ -197,7 +193,7 @@ std::optional<XiphTags> readOgg(QFile& file) {
         into += length;
     }
     XiphTags tags;
-    if (!setAsideLongTexts(comment.mid(marker), tags)) {
+    if (!setAsideLongTexts(comment.mid(kMarker), tags)) {
         return std::nullopt;
     }
     return tags;

@@ -12,7 +12,7 @@
 
 #include "conversion/FieldText.h"
 
-// The tags of a FLAC, Ogg Vorbis or Opus file whose Vorbis comment holds a title, artist, album,
+// The tags of a FLAC or Ogg Vorbis file whose Vorbis comment holds a title, artist, album,
 // comment, copyright or lyrics of kLongField bytes or more: read from the file's bytes, the long
 // texts set aside undecoded and the rest of the comment read by TagLib.
 struct XiphTags {
