@@ -182,14 +182,24 @@ const QString kLongLatin1 = longText(QStringLiteral("D\u00e9j\u00e0 vu \u00bd \u
 const QString kLongQuoted =
     longText(QStringLiteral("Caf\u00e9 \u201c\u00d1and\u00fa\u201d \u20ac "));
 
-// A one-second AIFF by sox with an "ID3 " chunk holding the tag given.
-QString makeAiffWithId3(const QString& folder, const QByteArray& tag) {
+// An AIFF by sox with an "ID3 " chunk holding the tag given: a second of 16-bit stereo, or
+// 4,001 frames of 8-bit mono whose sound chunk, of an odd size, lacks its pad byte (as some
+// writers leave it out).
+QString makeAiffWithId3(const QString& folder, const QByteArray& tag, bool padLeftOut = false) {
     const QString aif = folder + QStringLiteral("/tagged.aif");
     QFile file(aif);
-    if (!SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                          QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
-                          QStringLiteral("16"), aif, QStringLiteral("synth"), QStringLiteral("1"),
-                          QStringLiteral("sine"), QStringLiteral("440")}) ||
+    const QStringList format = padLeftOut ? QStringList{QStringLiteral("-c"), QStringLiteral("1"),
+                                                        QStringLiteral("-b"), QStringLiteral("8")}
+                                          : QStringList{QStringLiteral("-c"), QStringLiteral("2"),
+                                                        QStringLiteral("-b"), QStringLiteral("16")};
+    // The rate given for the input, so that sox writes the frames asked for without resampling.
+    if (!SoundFiles::sox(
+            QStringList{QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-n")} +
+            format +
+            QStringList{aif, QStringLiteral("synth"),
+                        padLeftOut ? QStringLiteral("4001s") : QStringLiteral("1"),
+                        QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"),
+                        QStringLiteral("0.5")}) ||
         !file.open(QIODevice::ReadWrite)) {
         return {};
     }
@@ -198,7 +208,12 @@ QString makeAiffWithId3(const QString& folder, const QByteArray& tag) {
         return QByteArray(reinterpret_cast<const char*>(&bytes), 4);
     };
     QByteArray bytes = file.readAll();
-    if (bytes.size() % 2) {
+    if (padLeftOut) {
+        if (!bytes.endsWith('\0') || bytes.size() % 2) {
+            return {};  // no pad byte to leave out: this source would test nothing
+        }
+        bytes.chop(1);
+    } else if (bytes.size() % 2) {
         bytes += '\0';
     }
     bytes +=
@@ -207,8 +222,8 @@ QString makeAiffWithId3(const QString& folder, const QByteArray& tag) {
     return file.seek(0) && file.write(bytes) == bytes.size() ? aif : QString();
 }
 
-// A FLAC or Ogg Vorbis file by sox whose Vorbis comment holds a long comment, a long title in
-// UTF-8, a short artist and a cover.
+// A FLAC or Ogg Vorbis file by sox whose Vorbis comment holds a long comment, a long title and
+// long lyrics in UTF-8, a short artist and a cover.
 QString makeLongXiph(const QString& folder, const QString& kind) {
     const QString path = folder + QStringLiteral("/source.") + kind;
     if (!SoundFiles::sox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
@@ -223,6 +238,8 @@ QString makeLongXiph(const QString& folder, const QString& kind) {
         comment->addField("TITLE",
                           TagLib::String(kLongAccented.toStdString(), TagLib::String::UTF8));
         comment->addField("ARTIST", "Short Artist");
+        comment->addField("LYRICS",
+                          TagLib::String(kLongAccented.toStdString(), TagLib::String::UTF8));
     };
     auto* cover = new TagLib::FLAC::Picture;
     cover->setType(TagLib::FLAC::Picture::FrontCover);
@@ -325,6 +342,9 @@ void ConversionTagsTest::tagsCarried_data() {
                 << QStringList{};
         }
     }
+    QTest::newRow("an AIFF whose sound chunk lacks its pad byte, its ID3 chunk after it")
+        << "aif" << 3 << false << QByteArray() << QStringList{QStringLiteral("version=3")}
+        << QStringList{};
     QTest::newRow("INFO in UTF-8")
         << "wav" << 0 << false
         << TagBytes::InfoChunk({{"INAM", "D\xc3\xa9j\xc3\xa0 vu"},
@@ -383,6 +403,9 @@ void ConversionTagsTest::tagsCarried() {
     QByteArray id3;
     if (kind == QLatin1String("flac")) {
         source = makeFlac(folder.path());
+    } else if (kind == QLatin1String("aif")) {
+        id3 = TagBytes::Id3Tag(id3Version, framesOf(id3Version));
+        source = makeAiffWithId3(folder.path(), id3, true);
     } else {
         source = makeWav(folder.path());
         QByteArray chunks = info;
@@ -585,9 +608,9 @@ void ConversionTagsTest::longTextsKeptWhole_data() {
          {std::pair{"flac", "a FLAC file"}, {"ogg", "an Ogg Vorbis file"}}) {
         QTest::addRow("long texts in %s's Vorbis comment", name)
             << kind << QByteArray() << QByteArray() << 3
-            << QStringList{"COMM",        "",     kLongAscii, "TIT2",        "",
-                           kLongAccented, "TPE1", "",         "Short Artist"}
-            << 4;  // and the cover
+            << QStringList{"COMM", "", kLongAscii,     "TIT2", "",       kLongAccented,
+                           "TPE1", "", "Short Artist", "USLT", "LYRICS", kLongAccented}
+            << 5;  // and the cover
     }
 }
 

@@ -129,7 +129,12 @@ std::optional<RiffChunk> FindAiffChunk(const QString& path, const QList<QByteArr
         if (ids.contains(chunk->id)) {
             return RiffChunk{chunk->id, {}, data, chunk->size, qMin(chunk->size, size - data)};
         }
-        offset = data + chunk->size + (chunk->size & 1);
+        const qint64 end = data + chunk->size;
+        char byteAtEnd = '\0';
+        if ((chunk->size & 1) && end < size && !(file.seek(end) && file.getChar(&byteAtEnd))) {
+            return std::nullopt;
+        }
+        offset = ChunkAfterPadByte(end, chunk->size, byteAtEnd);
     }
     return std::nullopt;
 }

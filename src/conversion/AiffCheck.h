@@ -23,7 +23,7 @@ AiffCheck CheckAiff(const QString& path);
 
 // The first chunk of an AIFF or AIFC file named by one of the ids given (a source's "ID3 "
 // chunk, say), its sizes as RiffChunk gives a chunk's; none when the file is no AIFF file or
-// holds no such chunk before its end.
+// holds no such chunk before its end. A pad byte is skipped as TagLib skips it.
 std::optional<RiffChunk> FindAiffChunk(const QString& path, const QList<QByteArray>& ids);
 
 // Sets the FORM size to the file's real length, so that no reader meets the wrong one. Returns

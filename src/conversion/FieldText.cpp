@@ -87,6 +87,9 @@ QString TextOfFieldBytes(QByteArray bytes) {
 
 std::unique_ptr<EncodedFrame> LongTextFrame(const LongText& text, int version) {
     const QByteArrayView bytes = viewOf(text.bytes);
+    if (bytes.size() >= kLargestTag) {
+        return nullptr;
+    }
     const bool utf8 = isUtf8(bytes);
     char encoding = 0;  // Latin-1
     TagLib::ByteVector body;
@@ -105,9 +108,16 @@ std::unique_ptr<EncodedFrame> LongTextFrame(const LongText& text, int version) {
     }
     TagLib::ByteVector head(1, encoding);
     if (text.frameId == "COMM" || text.frameId == "USLT") {
-        // The language, and the empty description with its terminator.
-        head.append(encoding == 1 ? TagLib::ByteVector("XXX\xFF\xFE\0\0", 7)
-                                  : TagLib::ByteVector("XXX\0", 4));
+        // The language, and the description with its terminator, in the text's encoding.
+        head.append("XXX");
+        if (encoding == 1) {
+            head.append(reencoded(viewOf(text.description), false));
+            head.append(TagLib::ByteVector(2, '\0'));
+        } else {
+            head.append(text.description);
+            head.append('\0');
+        }
     }
-    return std::make_unique<EncodedFrame>(text.frameId, head, body, TagLib::String());
+    return std::make_unique<EncodedFrame>(text.frameId, head, body,
+                                          TagLib::String(text.description, TagLib::String::Latin1));
 }

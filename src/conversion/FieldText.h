@@ -17,12 +17,13 @@ QString TextOfFieldBytes(QByteArray bytes);
 struct LongText {
     TagLib::ByteVector frameId;  // the ID3 frame that holds it: a text frame, COMM or USLT
     TagLib::ByteVector bytes;
+    TagLib::ByteVector description;  // of a COMM or USLT, in ASCII, as TagLib names the field
 };
 
 // A long text as an ID3 frame of the major version given (3 or 4), for the text TextOfFieldBytes
 // would read: its very bytes where they are Latin-1 as they stand (ASCII, or Windows-1252 without
 // its characters at 0x80-0x9F), or UTF-8 in v2.4; otherwise Latin-1 where every character has a
-// place in it, else UTF-16, made piece by piece. A comment or lyrics is one without a description
-// in language "XXX", as TagLib makes one. None when the text in UTF-16 would be more than an ID3
-// tag can hold.
+// place in it, else UTF-16, made piece by piece. A comment or lyrics is in language "XXX" with
+// its description, as TagLib makes one. None when the text would be more than an ID3 tag can
+// hold.
 std::unique_ptr<EncodedFrame> LongTextFrame(const LongText& text, int version);

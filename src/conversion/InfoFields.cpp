@@ -34,7 +34,7 @@ InfoFields ReadInfoFields(const TagLib::ByteVector& list, qint64 declaredSize) {
                 const auto length = static_cast<unsigned int>(
                     nul ? static_cast<const char*>(nul) - bytes.data() : bytes.size());
                 if (length > 0) {
-                    found.longTexts[field.key] = {field.longFrame, bytes.mid(0, length)};
+                    found.longTexts[field.key] = {field.longFrame, bytes.mid(0, length), {}};
                 }
                 continue;
             }

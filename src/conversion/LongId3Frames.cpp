@@ -57,7 +57,8 @@ std::optional<std::vector<RawFrame>> framesOf(const ByteVector& tag, int version
     for (unsigned int at = kHeader; at + kHeader <= end && tag[at] != '\0';) {
         const ByteVector id = tag.mid(at, 4);
         const std::optional<unsigned int> size = sizeField(tag.mid(at + 4, 4), version);
-        if (!isFrameId(id) || !size || *size > end - at - kHeader) {
+        // A frame of no size ends TagLib's reading of the tag, as a frame past its end does.
+        if (!isFrameId(id) || !size || *size == 0 || *size > end - at - kHeader) {
             return std::nullopt;
         }
         frames.push_back({at, *size, id});
@@ -72,8 +73,14 @@ unsigned int descriptionStart(const ByteVector& id) {
     return id == "COMM" || id == "USLT" ? 4 : id == "TXXX" ? 1 : 0;
 }
 
-bool holdsText(const ByteVector& id) {
-    return id.startsWith("T") || id == "COMM" || id == "USLT";
+// The text frames that TagLib reads and writes unchanged in v2.3 and v2.4: no date, genre or
+// people list it turns into another form, no frame one of the versions lacks.
+bool isPlainText(const ByteVector& id) {
+    static const std::set<ByteVector> kIds = {
+        "COMM", "USLT", "TXXX", "TIT1", "TIT2", "TIT3", "TALB", "TPE1", "TPE2",
+        "TPE3", "TPE4", "TCOM", "TEXT", "TCOP", "TPUB", "TOAL", "TOPE", "TOLY",
+        "TENC", "TSSE", "TOWN", "TRSN", "TRSO", "TSRC", "TMED", "TLAN", "TKEY"};
+    return kIds.count(id) > 0;
 }
 
 // A long frame as its bytes, when nothing but its bytes says what it holds and its description,
@@ -81,12 +88,12 @@ bool holdsText(const ByteVector& id) {
 std::unique_ptr<EncodedFrame> encodedFrame(const ByteVector& tag, const RawFrame& raw,
                                            int version) {
     const char formatFlags = tag[raw.at + 9];
-    if (raw.size < kLongField || formatFlags != 0) {
+    if (raw.size < kLongField || formatFlags != 0 || !isPlainText(raw.id)) {
         return nullptr;
     }
     const ByteVector fields = tag.mid(raw.at + kHeader, raw.size);
     const auto encoding = static_cast<unsigned char>(fields[0]);
-    if (holdsText(raw.id) && encoding > (version == 4 ? 3 : 1)) {
+    if (encoding > (version == 4 ? 3 : 1)) {
         return nullptr;
     }
     String description;

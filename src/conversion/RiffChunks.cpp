@@ -23,12 +23,6 @@ bool isTrailingChunk(QByteArrayView id) {
     return false;
 }
 
-// Where the chunk after one ends at end begins: after its pad byte when its size is odd and the
-// byte there is a zero, as the tag library reads it (some writers leave the pad byte out).
-qint64 afterPadByte(qint64 end, qint64 declared, char byteAtEnd) {
-    return (declared & 1) && byteAtEnd == '\0' ? end + 1 : end;
-}
-
 // The chunks after sound of unknown length, looked for in the file's last bytes: the sound ends
 // at the first place from which a chain of chunks, the first of a kind that follows sound,
 // reaches the file's end exactly.
@@ -53,7 +47,7 @@ void findTrailingChunks(QFile& file, RiffLayout& layout) {
         if (end > size) {
             return -1;
         }
-        return end < size ? afterPadByte(end, declaredAt(at), tail[end]) : end;
+        return end < size ? ChunkAfterPadByte(end, declaredAt(at), tail[end]) : end;
     };
     // Whether the chunk at each place in the tail begins a chain that reaches its end: worked out
     // from the end backwards, so that each place is looked at once however hostile the bytes.
@@ -131,9 +125,13 @@ RiffLayout ReadRiffLayout(const QString& path) {
             !(file.seek(end) && file.getChar(&byteAtEnd))) {
             break;
         }
-        at = afterPadByte(end, chunk.declared, byteAtEnd);
+        at = ChunkAfterPadByte(end, chunk.declared, byteAtEnd);
     }
     return layout;
+}
+
+qint64 ChunkAfterPadByte(qint64 end, qint64 declared, char byteAtEnd) {
+    return (declared & 1) && byteAtEnd == '\0' ? end + 1 : end;
 }
 
 bool IsRiffChunkName(QByteArrayView id) {

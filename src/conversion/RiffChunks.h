@@ -28,6 +28,11 @@ struct RiffLayout {
 // recording) are listed after it, and its available bytes end where they begin.
 RiffLayout ReadRiffLayout(const QString& path);
 
+// Where the chunk after one that ends at end begins, in a RIFF or an AIFF file: after its pad
+// byte when its size is odd and the byte there is a zero, as TagLib reads it (some writers leave
+// the pad byte out).
+qint64 ChunkAfterPadByte(qint64 end, qint64 declared, char byteAtEnd);
+
 // Whether four bytes can name a chunk: printable ASCII, as every writer's chunk names are.
 bool IsRiffChunkName(QByteArrayView id);
 

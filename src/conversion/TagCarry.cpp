@@ -1,5 +1,6 @@
 #include "conversion/TagCarry.h"
 
+#include <taglib/aifffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/fileref.h>
@@ -183,7 +184,9 @@ void takeCover(const FLAC::Picture* cover, SourceTags& into) {
 }
 
 void readOther(File* file, SourceTags& into) {
-    if (auto* mpeg = dynamic_cast<MPEG::File*>(file); mpeg && mpeg->hasID3v2Tag()) {
+    if (auto* aiff = dynamic_cast<RIFF::AIFF::File*>(file); aiff && aiff->hasID3v2Tag()) {
+        takeFrames(*aiff->tag(), into);  // an ID3 chunk only TagLib found
+    } else if (auto* mpeg = dynamic_cast<MPEG::File*>(file); mpeg && mpeg->hasID3v2Tag()) {
         takeFrames(*mpeg->ID3v2Tag(), into);
     } else {
         into.properties = file->properties();

@@ -53,7 +53,9 @@ bool setAsideLongTexts(const ByteVector& comment, XiphTags& into) {
             if (into.longTexts.count(name)) {
                 return false;
             }
-            into.longTexts[name] = {*frame, field.mid(equals + 1)};
+            // TagLib names lyrics by their key, and a comment not at all.
+            into.longTexts[name] = {*frame, field.mid(equals + 1),
+                                    key == "LYRICS" ? key : ByteVector()};
         } else {
             kept.append(comment.mid(at, 4 + length));
             ++keptCount;
@@ -193,7 +195,7 @@ std::optional<XiphTags> readOgg(QFile& file) {
         into += length;
     }
     XiphTags tags;
-    if (!setAsideLongTexts(comment.mid(kMarker), tags)) {
+    if (!comment.startsWith("\x03vorbis") || !setAsideLongTexts(comment.mid(kMarker), tags)) {
         return std::nullopt;
     }
     return tags;
