@@ -1,9 +1,11 @@
 #pragma once
 
 #include <taglib/tbytevector.h>
+#include <taglib/tpropertymap.h>
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 #include <memory>
 
 #include "conversion/EncodedFrame.h"
@@ -18,6 +20,17 @@ struct LongText {
     TagLib::ByteVector frameId;  // the ID3 frame that holds it: a text frame, COMM or USLT
     TagLib::ByteVector bytes;
     TagLib::ByteVector description;  // of a COMM or USLT, in ASCII, as TagLib names the field
+};
+
+// A source's plain tag fields (LIST/INFO, Vorbis comments, APE items): each short one decoded,
+// each long one as its bytes, by the same keys ("TITLE", "COMMENT"...).
+struct PlainFields {
+    TagLib::PropertyMap properties;
+    std::map<TagLib::String, LongText> longTexts;
+
+    bool contains(const TagLib::String& key) const {
+        return properties.contains(key) || longTexts.count(key) > 0;
+    }
 };
 
 // A long text as an ID3 frame of the major version given (3 or 4), for the text TextOfFieldBytes

@@ -34,10 +34,9 @@ const QString kNotCarried = QStringLiteral("its tags could not be carried over: 
 
 // What the source holds, gathered before anything is written.
 struct SourceTags {
-    OwnedFrames id3;  // the frames of its ID3 tag, taken out of it, in its order
-    int version = 3;  // of the result's tag
-    PropertyMap properties;
-    std::map<String, LongText> longTexts;  // by the same keys as properties
+    OwnedFrames id3;     // the frames of its ID3 tag, taken out of it, in its order
+    int version = 3;     // of the result's tag
+    PlainFields fields;  // LIST/INFO, Vorbis comments, APE items
     OwnedFrames cover;
     QStringList warnings;
 };
@@ -140,21 +139,7 @@ void readWav(const QString& path, const RiffLayout& layout, SourceTags& into) {
             if (!list) {
                 continue;
             }
-            const InfoFields info = ReadInfoFields(*list, chunk.declared);
-            const auto held = [&](const String& key) {
-                return into.properties.contains(key) || into.longTexts.count(key);
-            };
-            for (const auto& [key, values] : info.properties) {
-                if (!held(key)) {
-                    into.properties.insert(key, values);
-                }
-            }
-            for (const auto& [key, text] : info.longTexts) {
-                if (!held(key)) {
-                    into.longTexts[key] = text;
-                }
-            }
-            if (info.cutShort) {
+            if (ReadInfoFields(*list, chunk.declared, into.fields)) {
                 into.warnings << kNotCarried + QStringLiteral("its LIST/INFO chunk is cut short");
             }
         }
@@ -189,7 +174,7 @@ void readOther(File* file, SourceTags& into) {
     } else if (auto* mpeg = dynamic_cast<MPEG::File*>(file); mpeg && mpeg->hasID3v2Tag()) {
         takeFrames(*mpeg->ID3v2Tag(), into);
     } else {
-        into.properties = file->properties();
+        into.fields.properties = file->properties();
         if (auto* flac = dynamic_cast<FLAC::File*>(file)) {
             takeCover(coverOf(flac->pictureList()), into);
         } else if (auto* xiph = dynamic_cast<Ogg::XiphComment*>(file->tag())) {
@@ -221,8 +206,8 @@ OwnedFrames merged(SourceTags& tags) {
         held.insert(fieldOf(*frame));
     }
     OwnedFrames frames = std::move(tags.id3);
-    OwnedFrames plain = PropertyFrames(tags.properties, tags.version);
-    for (const auto& [key, text] : tags.longTexts) {
+    OwnedFrames plain = PropertyFrames(tags.fields.properties, tags.version);
+    for (const auto& [key, text] : tags.fields.longTexts) {
         if (std::unique_ptr<EncodedFrame> frame = LongTextFrame(text, tags.version)) {
             plain.push_back(std::move(frame));
         } else {
@@ -258,8 +243,7 @@ CarriedTags CarryTags(const QString& source, const RiffLayout& layout, const QSt
                    FindAiffChunk(source, {QByteArrayLiteral("ID3 "), QByteArrayLiteral("id3 ")})) {
         readId3Chunk(source, *id3, tags);
     } else if (std::optional<XiphTags> xiph = ReadXiphWithLongTexts(source)) {
-        tags.properties = xiph->properties;
-        tags.longTexts = xiph->longTexts;
+        tags.fields = xiph->fields;
         takeCover(coverOf(xiph->pictures()), tags);
     } else {
         const FileRef sourceRef(nativePath(source).constData(), false);

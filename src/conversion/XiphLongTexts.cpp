@@ -50,27 +50,28 @@ bool setAsideLongTexts(const ByteVector& comment, XiphTags& into) {
         const ByteVector* frame = frameForLong(key);
         if (frame && length - equals - 1 >= kLongField) {
             const String name(key, String::Latin1);
-            if (into.longTexts.count(name)) {
+            if (into.fields.longTexts.count(name)) {
                 return false;
             }
             // TagLib names lyrics by their key, and a comment not at all.
-            into.longTexts[name] = {*frame, field.mid(equals + 1),
-                                    key == "LYRICS" ? key : ByteVector()};
+            into.fields.longTexts[name] = {*frame, field.mid(equals + 1),
+                                           key == "LYRICS" ? key : ByteVector()};
         } else {
             kept.append(comment.mid(at, 4 + length));
             ++keptCount;
         }
         at += 4 + length;
     }
-    if (into.longTexts.empty()) {
+    if (into.fields.longTexts.empty()) {
         return false;
     }
     into.comment =
         std::make_unique<Ogg::XiphComment>(vendor + ByteVector::fromUInt(keptCount, false) + kept);
-    into.properties = into.comment->properties();
+    PlainFields& fields = into.fields;
+    fields.properties = into.comment->properties();
     // A long text named again among the short fields: its values are TagLib's to join.
-    return std::none_of(into.longTexts.begin(), into.longTexts.end(),
-                        [&](const auto& long_) { return into.properties.contains(long_.first); });
+    return std::none_of(fields.longTexts.begin(), fields.longTexts.end(),
+                        [&](const auto& long_) { return fields.properties.contains(long_.first); });
 }
 
 // A FLAC file's metadata blocks: the Vorbis comment, with the pictures read when it holds a long

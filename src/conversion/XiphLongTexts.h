@@ -1,7 +1,6 @@
 #pragma once
 
 #include <taglib/flacpicture.h>
-#include <taglib/tpropertymap.h>
 #include <taglib/xiphcomment.h>
 
 #include <QString>
@@ -16,8 +15,7 @@
 // comment, copyright or lyrics of kLongField bytes or more: read from the file's bytes, the long
 // texts set aside undecoded and the rest of the comment read by TagLib.
 struct XiphTags {
-    TagLib::PropertyMap properties;
-    std::map<TagLib::String, LongText> longTexts;       // by the same keys as properties
+    PlainFields fields;
     std::unique_ptr<TagLib::Ogg::XiphComment> comment;  // the rest, with an Ogg file's pictures
     bool flac = false;
     std::vector<std::unique_ptr<TagLib::FLAC::Picture>> flacPictures;  // a FLAC file's blocks
