@@ -129,12 +129,11 @@ std::optional<RiffChunk> FindAiffChunk(const QString& path, const QList<QByteArr
         if (ids.contains(chunk->id)) {
             return RiffChunk{chunk->id, {}, data, chunk->size, qMin(chunk->size, size - data)};
         }
-        const qint64 end = data + chunk->size;
-        char byteAtEnd = '\0';
-        if ((chunk->size & 1) && end < size && !(file.seek(end) && file.getChar(&byteAtEnd))) {
+        const std::optional<qint64> next = NextChunkInFile(file, data + chunk->size, chunk->size);
+        if (!next) {
             return std::nullopt;
         }
-        offset = ChunkAfterPadByte(end, chunk->size, byteAtEnd);
+        offset = *next;
     }
     return std::nullopt;
 }

@@ -7,6 +7,12 @@
 
 namespace {
 
+// Where the chunk after one that ends at end begins, the byte at end known (see
+// NextChunkInFile).
+qint64 chunkAfterPadByte(qint64 end, qint64 declared, char byteAtEnd) {
+    return (declared & 1) && byteAtEnd == '\0' ? end + 1 : end;
+}
+
 // How far from the end chunks after sound of unknown length are looked for.
 constexpr qint64 kTailSearched = 4 * 1024 * 1024;
 
@@ -47,7 +53,7 @@ void findTrailingChunks(QFile& file, RiffLayout& layout) {
         if (end > size) {
             return -1;
         }
-        return end < size ? ChunkAfterPadByte(end, declaredAt(at), tail[end]) : end;
+        return end < size ? chunkAfterPadByte(end, declaredAt(at), tail[end]) : end;
     };
     // Whether the chunk at each place in the tail begins a chain that reaches its end: worked out
     // from the end backwards, so that each place is looked at once however hostile the bytes.
@@ -119,19 +125,22 @@ RiffLayout ReadRiffLayout(const QString& path) {
             }
             break;
         }
-        const qint64 end = chunk.offset + chunk.declared;
-        char byteAtEnd = '\0';
-        if ((chunk.declared & 1) && end < layout.fileSize &&
-            !(file.seek(end) && file.getChar(&byteAtEnd))) {
+        const std::optional<qint64> next =
+            NextChunkInFile(file, chunk.offset + chunk.declared, chunk.declared);
+        if (!next) {
             break;
         }
-        at = ChunkAfterPadByte(end, chunk.declared, byteAtEnd);
+        at = *next;
     }
     return layout;
 }
 
-qint64 ChunkAfterPadByte(qint64 end, qint64 declared, char byteAtEnd) {
-    return (declared & 1) && byteAtEnd == '\0' ? end + 1 : end;
+std::optional<qint64> NextChunkInFile(QFile& file, qint64 end, qint64 declared) {
+    char byteAtEnd = '\0';
+    if ((declared & 1) && end < file.size() && !(file.seek(end) && file.getChar(&byteAtEnd))) {
+        return std::nullopt;
+    }
+    return chunkAfterPadByte(end, declared, byteAtEnd);
 }
 
 bool IsRiffChunkName(QByteArrayView id) {

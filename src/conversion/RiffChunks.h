@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
+
+class QFile;
 
 // The top-level chunks of a RIFF/WAVE file as its headers declare them, read without the sound
 // library, so that a chunk whose size runs past the file's end is seen for what it is.
@@ -28,10 +31,10 @@ struct RiffLayout {
 // recording) are listed after it, and its available bytes end where they begin.
 RiffLayout ReadRiffLayout(const QString& path);
 
-// Where the chunk after one that ends at end begins, in a RIFF or an AIFF file: after its pad
-// byte when its size is odd and the byte there is a zero, as TagLib reads it (some writers leave
-// the pad byte out).
-qint64 ChunkAfterPadByte(qint64 end, qint64 declared, char byteAtEnd);
+// Where the chunk after one whose data ends at end begins, in a RIFF or an AIFF file: after its
+// pad byte when its size is odd and the byte there is a zero, as TagLib reads it (some writers
+// leave the pad byte out). None when that byte cannot be read.
+std::optional<qint64> NextChunkInFile(QFile& file, qint64 end, qint64 declared);
 
 // Whether four bytes can name a chunk: printable ASCII, as every writer's chunk names are.
 bool IsRiffChunkName(QByteArrayView id);
