@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 #include "common/FileList.h"
 #include "common/FileListModel.h"
@@ -111,33 +112,22 @@ void RowReordering::moveSelectionBy(int steps) {
         return;
     }
     // Each step takes every selected row past its neighbour, nearest the end first; rows
-    // already at the end stay.
+    // already at the end stay. The order holds row numbers; which places hold selected rows
+    // moves with them.
     QList<int> order(count);
-    QList<bool> chosen(count + 1, false);
-    for (int row = 1; row <= count; ++row) {
-        order[row - 1] = row;
-    }
-    for (const int row : selected) {
-        chosen[row] = true;
-    }
+    std::iota(order.begin(), order.end(), 1);
     QList<bool> placeChosen(count, false);
-    for (int place = 0; place < count; ++place) {
-        placeChosen[place] = chosen[order[place]];
+    for (const int row : selected) {
+        placeChosen[row - 1] = true;
     }
+    const int toward = steps < 0 ? -1 : 1;
     for (int step = 0; step < std::abs(steps); ++step) {
-        if (steps < 0) {
-            for (int place = 1; place < count; ++place) {
-                if (placeChosen[place] && !placeChosen[place - 1]) {
-                    std::swap(order[place], order[place - 1]);
-                    std::swap(placeChosen[place], placeChosen[place - 1]);
-                }
-            }
-        } else {
-            for (int place = count - 2; place >= 0; --place) {
-                if (placeChosen[place] && !placeChosen[place + 1]) {
-                    std::swap(order[place], order[place + 1]);
-                    std::swap(placeChosen[place], placeChosen[place + 1]);
-                }
+        for (int i = 0; i + 1 < count; ++i) {
+            const int place = toward < 0 ? i + 1 : count - 2 - i;
+            const int neighbour = place + toward;
+            if (placeChosen[place] && !placeChosen[neighbour]) {
+                std::swap(order[place], order[neighbour]);
+                std::swap(placeChosen[place], placeChosen[neighbour]);
             }
         }
     }
